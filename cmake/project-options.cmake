@@ -1,0 +1,17 @@
+# Flags shared by every target of ours.
+add_library(nuvra_options INTERFACE)
+target_compile_definitions(nuvra_options INTERFACE
+  UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+  _WIN32_WINNT=0x0A00 WINVER=0x0A00
+  FMT_HEADER_ONLY SPDLOG_HEADER_ONLY)
+target_compile_options(nuvra_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers
+  $<$<BOOL:${NUVRA_WERROR}>:-Werror>)
+# Static: the program must run with no DLL beside it. ASLR, high-entropy VA and NX for an elevated program.
+target_link_options(nuvra_options INTERFACE
+  -static -static-libgcc -static-libstdc++
+  -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+
+# Programs of ours start at wmain/wWinMain (UTF-16 arguments); test programs keep gtest's main.
+add_library(nuvra_unicode_entry INTERFACE)
+target_link_options(nuvra_unicode_entry INTERFACE -municode)

@@ -1,0 +1,12 @@
+#pragma once
+#include <string_view>
+
+#include "texts/lang.hpp"
+
+namespace nuvra_core {
+
+// The shared text of `key` in `lang`; a key not in the table comes back unchanged.
+// Allocates nothing: the result views static text or the caller's key.
+std::string_view tr(Lang lang, std::string_view key);
+
+}  // namespace nuvra_core
