@@ -1,0 +1,71 @@
+#pragma once
+// What widgets draw, recorded as plain commands in logical px and replayed by the renderer
+// at the device scale. Comparing two lists tells whether a frame changed.
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/color.hpp"
+#include "base/geometry.hpp"
+#include "render/font.hpp"
+#include "render/resources.hpp"
+
+namespace gui {
+
+enum class TextAlign { Left, Center, Right };
+
+// Rounded rectangle with fill and border; radii top-left, top-right, bottom-right, bottom-left.
+struct FillQuad {
+  Rect bounds;
+  std::array<float, 4> radii{};
+  Color fill = Color::transparent();
+  float border_width = 0;
+  Color border_color = Color::transparent();
+};
+
+// Text laid out inside `bounds` exactly as FontBook::layout would with `max_width`.
+struct DrawText {
+  std::string text;
+  TextStyle style;
+  Rect bounds;
+  float max_width;  // the wrapping width used for measuring
+  Color color;
+  TextAlign align = TextAlign::Left;
+};
+
+enum class ImageFilter { Linear, Nearest };
+
+struct DrawImage {
+  ImageHandle image;
+  Rect bounds;  // the picture is stretched to fill it
+  float opacity = 1;
+  ImageFilter filter = ImageFilter::Linear;
+};
+
+struct DrawSvg {
+  SvgHandle svg;
+  Rect bounds;
+  std::optional<Color> tint;  // replaces every colour, keeping alpha
+  float opacity = 1;
+};
+
+struct PushClip {
+  Rect bounds;
+};
+struct PopClip {};
+
+// Everything until the matching PopLayer is composited at this opacity.
+struct PushLayer {
+  float opacity = 1;
+};
+struct PopLayer {};
+
+using DrawCommand = std::variant<FillQuad, DrawText, DrawImage, DrawSvg, PushClip, PopClip, PushLayer, PopLayer>;
+
+struct DisplayList {
+  std::vector<DrawCommand> commands;
+};
+
+}  // namespace gui

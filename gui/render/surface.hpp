@@ -1,0 +1,39 @@
+#pragma once
+// The frame the software renderer draws into: premultiplied BGRA8 (a top-down DIB's layout).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/color.hpp"
+#include "render/display_list.hpp"
+
+namespace gui {
+
+class FontBook;
+
+struct Surface {
+  int width = 0, height = 0;       // device px
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB premultiplied, row-major
+  Surface() = default;
+  Surface(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
+};
+
+// Replays `list` onto `target` at `scale` device px per logical px. Keeps glyph, SVG and image
+// caches between frames.
+class Renderer {
+ public:
+  explicit Renderer(const FontBook& fonts);
+  ~Renderer();
+  void clear(Surface& target, Color background);
+  void render(const DisplayList& list, Surface& target, float scale);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// Straight-alpha RGBA8 copy of a surface, and PNG output (for tests and pictures).
+std::vector<std::uint8_t> to_rgba8(const Surface& surface);
+bool write_png(const Surface& surface, const std::string& path);
+
+}  // namespace gui
