@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/blend.hpp"
 #include "render/draw.hpp"
 
 namespace gui {
@@ -122,6 +123,7 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
           std::optional<std::uint32_t> tint) {
   const IRect vis = box.intersect(cx.clip);
   if (vis.empty()) return;
+  cx.mark(vis);
   const Surface& src = pic.pixels;
   for (int y = vis.y0; y < vis.y1; ++y) {
     const std::uint32_t* s = &src.pixels[static_cast<std::size_t>(y - box.y0) * static_cast<std::size_t>(src.width) +
@@ -129,20 +131,9 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
     std::uint32_t* d = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width) +
                                          static_cast<std::size_t>(vis.x0)];
     const int n = vis.width();
-    if (tint) {
-      const std::uint32_t t = *tint;
-      for (int i = 0; i < n; ++i) {
-        const std::uint32_t a = s[i] >> 24;
-        if (a) d[i] = over(a == 255 ? t : scale_px(t, a), d[i]);
-      }
-    } else if (alpha == 255 && pic.opaque) {
-      std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
-    } else if (alpha == 255) {
-      for (int i = 0; i < n; ++i) blend(d[i], s[i]);
-    } else {
-      for (int i = 0; i < n; ++i)
-        if (s[i] >> 24) d[i] = over(scale_px(s[i], alpha), d[i]);
-    }
+    if (tint) blend_tinted_row(d, s, n, *tint);
+    else if (alpha == 255 && pic.opaque) std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    else blend_row(d, s, n, alpha);
   }
 }
 

@@ -107,6 +107,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
       const int gx0 = px + g.x0, gy0 = baseline + g.y0;
       const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);
       if (box.empty()) continue;
+      cx.mark(box);
       for (int y = box.y0; y < box.y1; ++y) {
         const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y - gy0) * static_cast<std::size_t>(g.width)];
         std::uint32_t* dst = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width)];

@@ -19,6 +19,12 @@ struct IRect {
     if (r.empty()) r = {r.x0, r.y0, r.x0, r.y0};
     return r;
   }
+  // The smallest rectangle holding both; an empty side counts for nothing.
+  IRect unite(const IRect& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
   bool operator==(const IRect&) const = default;
 };
 
