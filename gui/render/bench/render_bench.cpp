@@ -1,7 +1,7 @@
 // Renders a display list as dense as a wizard page (about 80 texts, 20 icons, 30 boxes, one
 // stretched 192 x 128 picture, one large tinted drawing at opacity 0.08) at 960 x 640 and prints
 // the median times: cold (a new renderer, so every glyph, drawing and picture is made first) and
-// warm (the same list again, caches full), at scale 1 and 2.
+// warm (the same list again, caches full), at scale 1, 1.5 and 2.
 //   render_bench [--png DIR] [--runs N] [--breakdown]
 #include <algorithm>
 #include <chrono>
@@ -100,6 +100,13 @@ DisplayList page(const FontBook& fonts) {
     add_text(std::to_string(i + 1), 32, y + 10, 20, 12, 600, i <= 1 ? card : primary, TextAlign::Center);
     add_text(steps[i], 62, y + 9, 150, 14, i == 1 ? 600 : 400, text);
   }
+  const char* hints[] = {"Chào mừng", "5 ứng dụng", "Tiếng Việt", "C:\\Program Files", "Xong"};
+  for (int i = 0; i < 5; ++i) add_text(hints[i], 62, 370 + static_cast<float>(i) * 18, 150, 11, 400, faint);
+  add_text("Cài đặt Nuvra Office", 272, 14, 300, 12, 500, faint);
+  add_text("Trợ giúp", 840, 14, 60, 12, 500, primary, TextAlign::Right);
+  add_text("Bước 2 trên 5", 272, 40, 200, 11, 500, faint);
+  const char* facts[] = {"Cần 1,2 GB", "Còn trống 120 GB", "Ổ đĩa C:"};
+  for (int i = 0; i < 3; ++i) add_text(facts[i], 440 + static_cast<float>(i) * 64, 620, 62, 9, 400, faint);
   add_text("Phiên bản 0.1.33", 26, 600, 190, 12, 400, faint);
   // Heading and cards.
   add_text("Chọn ứng dụng cần cài đặt", 272, 64, 640, 26, 700, text);
@@ -112,21 +119,27 @@ DisplayList page(const FontBook& fonts) {
                           "Ghi chú theo sổ, mục và trang; đồng bộ giữa các máy.",
                           "Cài đủ năm ứng dụng với một lần bấm."};
   for (int i = 0; i < 6; ++i) {
-    const float x = 272 + static_cast<float>(i % 2) * 330, y = 140 + static_cast<float>(i / 2) * 128;
-    c.push_back(FillQuad{{x, y, 314, 116}, {12, 12, 12, 12}, card.with_alpha(0.92f), 1, i == 0 ? primary : line});
+    const float x = 272 + static_cast<float>(i % 2) * 330, y = 136 + static_cast<float>(i / 2) * 108;
+    c.push_back(FillQuad{{x, y, 314, 100}, {12, 12, 12, 12}, card.with_alpha(0.92f), 1, i == 0 ? primary : line});
+    if (i < 2) {
+      c.push_back(FillQuad{{x + 200, y + 72, 70, 18}, {9, 9, 9, 9}, primary.with_alpha(0.12f)});
+      add_text("Đề xuất", x + 200, y + 74, 70, 11, 600, primary, TextAlign::Center);
+    } else {
+      add_text("Tuỳ chọn", x + 200, y + 74, 70, 11, 400, faint, TextAlign::Center);
+    }
     c.push_back(DrawSvg{icon(i), {x + 16, y + 16, 24, 24}, primary, 1});
     add_text(apps[i], x + 52, y + 16, 200, 16, 600, text);
     add_text(blurbs[i], x + 52, y + 40, 240, 13.5f, 400, faint);
     c.push_back(FillQuad{{x + 278, y + 16, 20, 20}, {4, 4, 4, 4}, i < 3 ? primary : card, 1, i < 3 ? primary : line});
     c.push_back(DrawSvg{icon(0), {x + 280, y + 18, 16, 16}, card, 1});
-    add_text("Khoảng " + std::to_string(120 + 35 * i) + " MB", x + 52, y + 88, 200, 12, 500, primary);
+    add_text("Khoảng " + std::to_string(120 + 35 * i) + " MB", x + 52, y + 76, 140, 12, 500, primary);
   }
   // A list of options with icons and small labels.
   c.push_back(PushClip{{272, 520, 640, 52}});
   for (int i = 0; i < 8; ++i) {
     const float x = 272 + static_cast<float>(i % 4) * 160, y = 524 + static_cast<float>(i / 4) * 22;
     c.push_back(DrawSvg{icon(2 + i), {x, y, 16, 16}, text, 1});
-    add_text(i % 2 ? "Tạo lối tắt trên màn hình" : "Liên kết loại tệp", x + 22, y, 136, 12, 400, text);
+    add_text(i % 2 ? "Lối tắt màn hình" : "Liên kết loại tệp", x + 22, y, 136, 12, 400, text);
   }
   c.push_back(PopClip{});
   // Footer buttons with a faded layer for the disabled one.
@@ -140,9 +153,9 @@ DisplayList page(const FontBook& fonts) {
   c.push_back(PopLayer{});
   c.push_back(DrawSvg{icon(1), {920, 12, 16, 16}, text, 1});
   // Small print to reach a page's density.
-  for (int i = 0; i < 12; ++i)
-    add_text("Điều khoản " + std::to_string(i + 1) + ": dữ liệu được lưu trên máy này.", 272 + static_cast<float>(i % 3) * 215,
-             476 + static_cast<float>(i / 3) * 11, 210, 9, 400, faint);
+  for (int i = 0; i < 20; ++i)
+    add_text("Điều khoản " + std::to_string(i + 1) + ": dữ liệu lưu trên máy.", 272 + static_cast<float>(i % 4) * 162,
+             462 + static_cast<float>(i / 4) * 11, 160, 8.5f, 400, faint);
   return list;
 }
 
@@ -187,7 +200,7 @@ int main(int argc, char** argv) {
   std::printf("display list: %zu commands, %zu texts, %zu drawings, %zu boxes; building it (text measured): %.2f ms\n",
               list.commands.size(), texts, svgs, quads, median(layout_times));
   const Color window = Color::rgb8(0xF7, 0xF8, 0xFA);
-  for (float scale : {1.f, 2.f}) {
+  for (float scale : {1.f, 1.5f, 2.f}) {
     Surface surface(static_cast<int>(960 * scale), static_cast<int>(640 * scale));
     std::vector<double> cold, warm;
     for (int i = 0; i < 7; ++i) {
@@ -206,9 +219,9 @@ int main(int argc, char** argv) {
       r.render(list, surface, scale);
       warm.push_back(ms_since(t));
     }
-    std::printf("scale %.0f (%dx%d): cold median %.2f ms, warm median %.2f ms (min %.2f, %d runs)\n", scale, surface.width,
+    std::printf("scale %.2g (%dx%d): cold median %.2f ms, warm median %.2f ms (min %.2f, %d runs)\n", scale, surface.width,
                 surface.height, median(cold), median(warm), *std::min_element(warm.begin(), warm.end()), runs);
-    if (!png_dir.empty()) write_png(surface, png_dir + "/page@" + std::to_string(static_cast<int>(scale)) + "x.png");
+    if (!png_dir.empty()) write_png(surface, png_dir + "/page@" + std::to_string(static_cast<int>(scale * 100)) + ".png");
     if (breakdown) {
       // The same warm frame split by kind of command (clips and layers kept in every part).
       const char* kinds[] = {"boxes", "texts", "images", "drawings"};
@@ -216,13 +229,19 @@ int main(int argc, char** argv) {
         DisplayList part;
         for (const DrawCommand& c : list.commands)
           if (c.index() == kind || c.index() >= 4) part.commands.push_back(c);
-        std::vector<double> t_part;
+        std::vector<double> t_part, t_cold;
+        for (int i = 0; i < 5; ++i) {
+          Renderer fresh(fonts);
+          const auto t = std::chrono::steady_clock::now();
+          fresh.render(part, surface, scale);
+          t_cold.push_back(ms_since(t));
+        }
         for (int i = 0; i < runs; ++i) {
           const auto t = std::chrono::steady_clock::now();
           r.render(part, surface, scale);
           t_part.push_back(ms_since(t));
         }
-        std::printf("  %-8s %.2f ms\n", kinds[kind], median(t_part));
+        std::printf("  %-8s warm %.2f ms, cold %.2f ms\n", kinds[kind], median(t_part), median(t_cold));
       }
       std::vector<double> t_clear;
       for (int i = 0; i < runs; ++i) {
