@@ -199,6 +199,17 @@ int main(int argc, char** argv) {
   }
   std::printf("display list: %zu commands, %zu texts, %zu drawings, %zu boxes; building it (text measured): %.2f ms\n",
               list.commands.size(), texts, svgs, quads, median(layout_times));
+  // Measuring alone, as a layout pass does on every view rebuild.
+  std::vector<double> measure_times;
+  for (int i = 0; i < 21; ++i) {
+    const auto t = std::chrono::steady_clock::now();
+    float sink = 0;
+    for (const DrawCommand& c : list.commands)
+      if (const auto* d = std::get_if<DrawText>(&c)) sink += fonts.layout(d->text, d->style, d->max_width).size.width;
+    measure_times.push_back(ms_since(t));
+    if (sink < 0) std::printf("?");
+  }
+  std::printf("measuring the %zu texts: %.3f ms\n", texts, median(measure_times));
   const Color window = Color::rgb8(0xF7, 0xF8, 0xFA);
   for (float scale : {1.f, 1.5f, 2.f}) {
     Surface surface(static_cast<int>(960 * scale), static_cast<int>(640 * scale));
