@@ -92,6 +92,10 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
     else if (t.align == TextAlign::Right) x += width - line.width;
     const int baseline = static_cast<int>(
         std::lround(t.bounds.y * cx.scale + static_cast<float>(li) * shaped.line_height + shaped.baseline));
+    // Lines scrolled out of the clip cost nothing (marks reach at most an em above or below).
+    if (static_cast<float>(baseline) - 2 * shaped.px > static_cast<float>(clip.y1) ||
+        static_cast<float>(baseline) + shaped.px < static_cast<float>(clip.y0))
+      continue;
     for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
       const ShapedGlyph& sg = shaped.glyphs[gi];
       const float gx = x + sg.x;

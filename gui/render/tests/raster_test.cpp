@@ -441,5 +441,28 @@ TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(at(s, x, y), 0u);
 }
 
+TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
+  Renderer r(*fonts_);
+  Surface s(200, 100);
+  TextStyle style;
+  style.size = 16;
+  const std::string text = "Dòng một\nDòng hai\nDòng ba";
+  const TextLayout l = fonts_->layout(text, style);
+  const Rect clip{0, l.line_height + 3.4f, 200, 9.2f};  // cuts through the middle line
+  DisplayList list;
+  list.commands.push_back(PushClip{clip});
+  list.commands.push_back(DrawText{text, style, {4, 0, 190, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
+  list.commands.push_back(PopClip{});
+  r.render(list, s, 1);
+  double inside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const std::uint32_t a = at(s, x, y) >> 24;
+      if (y >= std::lround(clip.y) && y < std::lround(clip.bottom())) inside += a;
+      else ASSERT_EQ(a, 0u) << x << "," << y;
+    }
+  EXPECT_GT(inside, 2000);
+}
+
 }  // namespace
 }  // namespace gui
