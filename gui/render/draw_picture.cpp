@@ -147,6 +147,13 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
   }
 }
 
+// Pictures are made whole at their device size; larger ones than this are not drawn.
+constexpr long long max_picture_pixels = 8192LL * 8192LL;
+
+bool too_large(const IRect& box) {
+  return static_cast<long long>(box.width()) * static_cast<long long>(box.height()) > max_picture_pixels;
+}
+
 std::uint32_t alpha8(float opacity) {
   return static_cast<std::uint32_t>(std::clamp(opacity, 0.f, 1.f) * 255.f + 0.5f);
 }
@@ -156,7 +163,7 @@ std::uint32_t alpha8(float opacity) {
 void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect box = snap(img.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(img.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   if (const PictureCache::Picture* p = pictures.image(img.image, box.width(), box.height(), img.filter, cx.frame))
     blit(cx, *p, box, alpha, std::nullopt);
 }
@@ -164,7 +171,7 @@ void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
 void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures) {
   const IRect box = snap(svg.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(svg.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   const PictureCache::Picture* p = pictures.svg(svg.svg, box.width(), box.height(), cx.frame);
   if (!p) return;
   std::optional<std::uint32_t> tint;

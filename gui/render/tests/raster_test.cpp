@@ -441,6 +441,23 @@ TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(at(s, x, y), 0u);
 }
 
+TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
+  Renderer r(*fonts_);
+  Surface s(32, 32);
+  const SvgHandle svg = SvgHandle::from_memory(R"(<svg viewBox="0 0 2 2"><rect width="2" height="2"/></svg>)");
+  DisplayList list;
+  list.commands.push_back(FillQuad{{-1e30f, -1e30f, 2e30f, 2e30f}, {1e30f, 5, 5, 5}, Color::rgb8(0, 0, 255)});
+  list.commands.push_back(DrawSvg{svg, {-50000, -50000, 100000, 100000}, std::nullopt, 1});  // too large to make
+  list.commands.push_back(FillQuad{{NAN, 0, 10, 10}, {}, Color::rgb8(255, 0, 0)});
+  list.commands.push_back(PopClip{});   // unbalanced pops are ignored
+  list.commands.push_back(PopLayer{});
+  list.commands.push_back(PushLayer{0.5f});  // left open: composited at the end
+  list.commands.push_back(FillQuad{{0, 0, 4, 4}, {}, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  EXPECT_EQ(at(s, 20, 20), 0xFF0000FFu);
+  EXPECT_EQ(at(s, 1, 1), 0xFF00007Fu);
+}
+
 TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
   Renderer r(*fonts_);
   Surface s(200, 100);

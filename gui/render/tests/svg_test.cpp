@@ -191,5 +191,34 @@ TEST(SvgDocument, InheritanceAndEntities) {
   EXPECT_FLOAT_EQ(doc->items.front().opacity, 0.5f);
 }
 
+// Cut-off documents and random path data must neither crash nor hang; whatever parses draws.
+TEST(SvgRobustness, TruncatedDocumentsAndRandomPathData) {
+  for (const char* name : {"icons", "gradients", "arcs", "style"}) {
+    const EmbeddedFile* svg = file(std::string(name) + ".svg");
+    ASSERT_TRUE(svg);
+    const std::string_view text(reinterpret_cast<const char*>(svg->bytes.data()), svg->bytes.size());
+    for (std::size_t cut = 0; cut < text.size(); cut += 7) {
+      if (const auto doc = parse_svg(text.substr(0, cut))) render(*doc, 24, 24);
+    }
+  }
+  const char alphabet[] = "MmLlHhVvCcSsQqTtAaZz0123456789.-+eE, 01";
+  unsigned seed = 7;
+  for (int round = 0; round < 400; ++round) {
+    std::string d;
+    for (int k = 0; k < 60; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      d += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+    }
+    const auto doc = parse_svg("<svg viewBox='0 0 24 24'><path d='" + d +
+                               "' stroke='#000' stroke-width='2' stroke-dasharray='0.001 0.001' stroke-linejoin='round'/></svg>");
+    ASSERT_TRUE(doc);
+    render(*doc, 24, 24);
+  }
+  // Coordinates far beyond the picture.
+  const auto huge = parse_svg("<svg viewBox='0 0 24 24'><path d='M-1e30 0L1e30 1e-30L0 1e30z' stroke='#000' stroke-width='1e20'/><circle r='1e-30'/></svg>");
+  ASSERT_TRUE(huge);
+  render(*huge, 24, 24);
+}
+
 }  // namespace
 }  // namespace gui
