@@ -4,32 +4,12 @@
 #include "install/file_io.hpp"
 #include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
+#include "temp_dir.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh folder under the temporary folder, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    wchar_t base[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, base);
-    path_ = fs::path(base) / (L"nuvra-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(counter_++));
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int counter_ = 0;
-};
 
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 

@@ -1,5 +1,7 @@
 #include "install/install_request.hpp"
 
+#include "install/app_data.hpp"
+
 namespace nuvra_setup {
 
 std::string InstallStep::label(Lang lang) const {
@@ -28,7 +30,7 @@ std::string InstallStep::label(Lang lang) const {
 std::string InstallStep::debug_text() const {
   switch (kind) {
     case Prepare: return "Prepare";
-    case Extract: return "Extract(" + std::string(nuvra_core::app_variant_name(app)) + ")";
+    case Extract: return "Extract(" + std::string(nuvra_setup::debug_text(app)) + ")";
     case ShellExtension: return "ShellExtension";
     case Icons: return "Icons";
     case Uninstaller: return "Uninstaller";
