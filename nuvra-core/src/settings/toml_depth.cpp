@@ -168,13 +168,12 @@ class DepthScan {
       const char c = peek();
       switch (want) {
         case Want::Value:
+          if (c != ']' && c != '}' && c != ',' && !check(depth, pos_)) return;
           if (c == '[') {
-            if (!check(depth, pos_)) return;
             open.push_back({false, depth});
             advance();
             ++depth;  // the items
           } else if (c == '{') {
-            if (!check(depth, pos_)) return;
             open.push_back({true, depth});
             advance();
             want = Want::Key;
