@@ -99,6 +99,14 @@ std::optional<IoError> create_folders(const std::filesystem::path& folder) {
 }
 
 std::optional<IoError> write_file_replacing(const std::filesystem::path& target, std::string_view bytes) {
+  // A read-only file is refused as a plain write to it would be; not every system's rename
+  // refuses to replace it.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return os_error(ERROR_ACCESS_DENIED);
+  }
+
   std::filesystem::path temp;
   DWORD error = 0;
   HANDLE file = create_temporary(target, temp, error);
