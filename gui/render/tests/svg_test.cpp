@@ -91,6 +91,30 @@ TEST(SvgReference, DrawingsMatchLibrsvg) {
   }
 }
 
+// The program's app and file-type drawings, at 96 px.
+TEST(SvgReference, ProgramArtworkMatchesLibrsvg) {
+  int drawings = 0;
+  for (const EmbeddedFile& f : svg_test_files()) {
+    if (!f.key.starts_with("art/") || !f.key.ends_with(".svg")) continue;
+    const std::string name(f.key.substr(4, f.key.size() - 8));
+    SCOPED_TRACE(name);
+    ++drawings;
+    const EmbeddedFile* png = file("art/" + name + ".png");
+    ASSERT_TRUE(png);
+    const ImageHandle ref = ImageHandle::from_encoded(png->bytes.data(), png->bytes.size());
+    ASSERT_TRUE(ref.valid());
+    const auto doc = parse_svg(std::string_view(reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size()));
+    ASSERT_TRUE(doc.has_value());
+    const Surface ours = render(*doc, ref.width(), ref.height());
+    write_png(ours, "svg-out/" + name + ".png");
+    const Difference d = compare(ours, ref);
+    EXPECT_LE(d.mean, max_mean_difference) << "max " << d.max << ", far off " << d.share_over_64;
+    EXPECT_LE(d.share_over_64, max_share_far_off) << "mean " << d.mean << ", max " << d.max;
+    std::printf("%-22s mean %.3f  max %3d  far off %.4f\n", name.c_str(), d.mean, d.max, d.share_over_64);
+  }
+  EXPECT_GE(drawings, 5);
+}
+
 std::vector<Point> points_of(std::string_view d, bool* ok = nullptr) {
   Path p;
   const bool good = parse_path_data(d, p);
