@@ -27,7 +27,9 @@ struct FillQuad {
   bool operator==(const FillQuad&) const = default;
 };
 
-// Text laid out inside `bounds` exactly as FontBook::layout would with `max_width`.
+// Text laid out inside `bounds` exactly as FontBook::layout would with `max_width`: the first
+// line's top at bounds.y, one line height per line, each line placed across bounds.width by
+// `align`. Nothing clips the text to `bounds`; a PushClip does that where wanted.
 struct DrawText {
   std::string text;
   TextStyle style;
