@@ -57,10 +57,9 @@ EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutN
   auto& st = tree.get<ButtonState>();
   const bool over = cursor.is_over(node.bounds);
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
-    if (enabled()) {
-      st.pressed = true;
-      shell.request_redraw();
-    }
+    // A disabled button arms too, so that the release is swallowed with the press.
+    st.pressed = true;
+    if (enabled()) shell.request_redraw();
     return EventStatus::Captured;
   }
   if (const auto* r = std::get_if<MouseReleased>(&event); r && r->button == MouseButton::Left && st.pressed) {

@@ -11,6 +11,8 @@ namespace gui {
 
 class ButtonWidget : public Widget {
  public:
+  ButtonWidget(const ButtonWidget&) = delete;
+  ButtonWidget(ButtonWidget&&) = default;
   explicit ButtonWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
 
   MsgFn on_press_;
@@ -42,18 +44,18 @@ class Button : public ButtonWidget {
   using message_type = Msg;
   explicit Button(Element<Msg> content) : ButtonWidget(std::move(content).release()) {}
 
-  Button& on_press(Msg m) { on_press_ = message_fn(std::move(m)); return *this; }
+  Button&& on_press(Msg m) { on_press_ = message_fn(std::move(m)); return std::move(*this); }
   // None leaves the button disabled.
-  Button& on_press_maybe(std::optional<Msg> m) {
+  Button&& on_press_maybe(std::optional<Msg> m) {
     if (m) on_press_ = message_fn(std::move(*m)); else on_press_ = nullptr;
-    return *this;
+    return std::move(*this);
   }
-  Button& width(Length w) { width_ = w; return *this; }
-  Button& height(Length h) { height_ = h; return *this; }
-  Button& padding(Insets p) { padding_ = p; return *this; }
-  Button& padding(float all) { padding_ = Insets::all(all); return *this; }
-  Button& clip(bool on = true) { clip_ = on; return *this; }
-  Button& style(ButtonStyleFn f) { style_ = std::move(f); return *this; }
+  Button&& width(Length w) { width_ = w; return std::move(*this); }
+  Button&& height(Length h) { height_ = h; return std::move(*this); }
+  Button&& padding(Insets p) { padding_ = p; return std::move(*this); }
+  Button&& padding(float all) { padding_ = Insets::all(all); return std::move(*this); }
+  Button&& clip(bool on = true) { clip_ = on; return std::move(*this); }
+  Button&& style(ButtonStyleFn f) { style_ = std::move(f); return std::move(*this); }
   using ButtonWidget::height;
   using ButtonWidget::width;
 };

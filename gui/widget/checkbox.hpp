@@ -41,23 +41,23 @@ class Checkbox : public CheckboxWidget {
 
   template <class F>
     requires std::convertible_to<std::invoke_result_t<F, bool>, Msg>
-  Checkbox& on_toggle(F f) {
+  Checkbox&& on_toggle(F f) {
     on_toggle_ = [f = std::move(f)](bool v) -> std::any { return Msg(f(v)); };
-    return *this;
+    return std::move(*this);
   }
   // None leaves the box disabled.
   template <class F>
-  Checkbox& on_toggle_maybe(std::optional<F> f) {
+  Checkbox&& on_toggle_maybe(std::optional<F> f) {
     if (f) return on_toggle(std::move(*f));
     on_toggle_ = nullptr;
-    return *this;
+    return std::move(*this);
   }
-  Checkbox& size(float px) { size_ = px; return *this; }
-  Checkbox& spacing(float px) { spacing_ = px; return *this; }
-  Checkbox& text_size(float px) { label_.size(px); return *this; }
-  Checkbox& font(FontSpec f) { label_.font(std::move(f)); return *this; }
-  Checkbox& width(Length w) { width_ = w; return *this; }
-  Checkbox& style(CheckboxStyleFn f) { style_ = std::move(f); return *this; }
+  Checkbox&& size(float px) { size_ = px; return std::move(*this); }
+  Checkbox&& spacing(float px) { spacing_ = px; return std::move(*this); }
+  Checkbox&& text_size(float px) { label_.size(px); return std::move(*this); }
+  Checkbox&& font(FontSpec f) { label_.font(std::move(f)); return std::move(*this); }
+  Checkbox&& width(Length w) { width_ = w; return std::move(*this); }
+  Checkbox&& style(CheckboxStyleFn f) { style_ = std::move(f); return std::move(*this); }
   using CheckboxWidget::width;
 };
 

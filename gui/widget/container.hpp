@@ -10,6 +10,8 @@ namespace gui {
 
 class ContainerWidget : public Widget {
  public:
+  ContainerWidget(const ContainerWidget&) = delete;
+  ContainerWidget(ContainerWidget&&) = default;
   explicit ContainerWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
 
   std::optional<Length> width_, height_;
@@ -37,15 +39,15 @@ class Container : public ContainerWidget {
   using message_type = Msg;
   explicit Container(Element<Msg> content) : ContainerWidget(std::move(content).release()) {}
 
-  Container& width(Length w) { width_ = w; return *this; }
-  Container& height(Length h) { height_ = h; return *this; }
-  Container& padding(Insets p) { padding_ = p; return *this; }
-  Container& padding(float all) { padding_ = Insets::all(all); return *this; }
-  Container& align_x(Align a) { align_x_ = a; return *this; }
-  Container& align_y(Align a) { align_y_ = a; return *this; }
-  Container& center() { align_x_ = align_y_ = Align::Center; return *this; }
-  Container& clip(bool on = true) { clip_ = on; return *this; }
-  Container& style(ContainerStyleFn f) { style_ = std::move(f); return *this; }
+  Container&& width(Length w) { width_ = w; return std::move(*this); }
+  Container&& height(Length h) { height_ = h; return std::move(*this); }
+  Container&& padding(Insets p) { padding_ = p; return std::move(*this); }
+  Container&& padding(float all) { padding_ = Insets::all(all); return std::move(*this); }
+  Container&& align_x(Align a) { align_x_ = a; return std::move(*this); }
+  Container&& align_y(Align a) { align_y_ = a; return std::move(*this); }
+  Container&& center() { align_x_ = align_y_ = Align::Center; return std::move(*this); }
+  Container&& clip(bool on = true) { clip_ = on; return std::move(*this); }
+  Container&& style(ContainerStyleFn f) { style_ = std::move(f); return std::move(*this); }
   using ContainerWidget::height;
   using ContainerWidget::width;
 };

@@ -10,6 +10,8 @@ namespace gui {
 
 class FlexWidget : public Widget {
  public:
+  FlexWidget(const FlexWidget&) = delete;
+  FlexWidget(FlexWidget&&) = default;
   explicit FlexWidget(Axis axis) : axis_(axis) {}
 
   Axis axis_;
@@ -39,17 +41,17 @@ class Flex : public FlexWidget {
     for (auto& c : children) push(std::move(c));
   }
 
-  Flex& push(Element<Msg> child) { kids_.push_back(std::move(child).release()); return *this; }
-  Flex& width(Length w) { width_ = w; return *this; }
-  Flex& height(Length h) { height_ = h; return *this; }
-  Flex& padding(Insets p) { padding_ = p; return *this; }
-  Flex& padding(float all) { padding_ = Insets::all(all); return *this; }
-  Flex& spacing(float s) { spacing_ = s; return *this; }
-  Flex& clip(bool on = true) { clip_ = on; return *this; }
+  Flex&& push(Element<Msg> child) { kids_.push_back(std::move(child).release()); return std::move(*this); }
+  Flex&& width(Length w) { width_ = w; return std::move(*this); }
+  Flex&& height(Length h) { height_ = h; return std::move(*this); }
+  Flex&& padding(Insets p) { padding_ = p; return std::move(*this); }
+  Flex&& padding(float all) { padding_ = Insets::all(all); return std::move(*this); }
+  Flex&& spacing(float s) { spacing_ = s; return std::move(*this); }
+  Flex&& clip(bool on = true) { clip_ = on; return std::move(*this); }
   // Rows align their children vertically, columns horizontally.
-  Flex& align(Align a) { align_ = a; return *this; }
-  Flex& align_y(Align a) requires(A == Axis::Horizontal) { align_ = a; return *this; }
-  Flex& align_x(Align a) requires(A == Axis::Vertical) { align_ = a; return *this; }
+  Flex&& align(Align a) { align_ = a; return std::move(*this); }
+  Flex&& align_y(Align a) requires(A == Axis::Horizontal) { align_ = a; return std::move(*this); }
+  Flex&& align_x(Align a) requires(A == Axis::Vertical) { align_ = a; return std::move(*this); }
   using FlexWidget::height;
   using FlexWidget::width;
 };

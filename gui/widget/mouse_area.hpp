@@ -11,6 +11,8 @@ namespace gui {
 
 class MouseAreaWidget : public Widget {
  public:
+  MouseAreaWidget(const MouseAreaWidget&) = delete;
+  MouseAreaWidget(MouseAreaWidget&&) = default;
   explicit MouseAreaWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
 
   MsgFn on_press_, on_release_;
@@ -35,15 +37,15 @@ class MouseArea : public MouseAreaWidget {
   using message_type = Msg;
   explicit MouseArea(Element<Msg> content) : MouseAreaWidget(std::move(content).release()) {}
 
-  MouseArea& on_press(Msg m) { on_press_ = message_fn(std::move(m)); return *this; }
-  MouseArea& on_release(Msg m) { on_release_ = message_fn(std::move(m)); return *this; }
+  MouseArea&& on_press(Msg m) { on_press_ = message_fn(std::move(m)); return std::move(*this); }
+  MouseArea&& on_release(Msg m) { on_release_ = message_fn(std::move(m)); return std::move(*this); }
   template <class F>
     requires std::convertible_to<std::invoke_result_t<F, Point>, Msg>
-  MouseArea& on_move(F f) {
+  MouseArea&& on_move(F f) {
     on_move_ = [f = std::move(f)](Point p) -> std::any { return Msg(f(p)); };
-    return *this;
+    return std::move(*this);
   }
-  MouseArea& interaction(Interaction i) { interaction_ = i; return *this; }
+  MouseArea&& interaction(Interaction i) { interaction_ = i; return std::move(*this); }
   using MouseAreaWidget::interaction;
 };
 

@@ -13,6 +13,8 @@ namespace gui {
 
 class ScrollableWidget : public Widget {
  public:
+  ScrollableWidget(const ScrollableWidget&) = delete;
+  ScrollableWidget(ScrollableWidget&&) = default;
   explicit ScrollableWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
 
   static constexpr float BarWidth = 10;
@@ -45,9 +47,9 @@ class Scrollable : public ScrollableWidget {
   using message_type = Msg;
   explicit Scrollable(Element<Msg> content) : ScrollableWidget(std::move(content).release()) {}
 
-  Scrollable& width(Length w) { width_ = w; return *this; }
-  Scrollable& height(Length h) { height_ = h; return *this; }
-  Scrollable& style(ScrollableStyleFn f) { style_ = std::move(f); return *this; }
+  Scrollable&& width(Length w) { width_ = w; return std::move(*this); }
+  Scrollable&& height(Length h) { height_ = h; return std::move(*this); }
+  Scrollable&& style(ScrollableStyleFn f) { style_ = std::move(f); return std::move(*this); }
   using ScrollableWidget::height;
   using ScrollableWidget::width;
 };

@@ -11,6 +11,9 @@ namespace gui {
 
 class StackWidget : public Widget {
  public:
+  StackWidget() = default;
+  StackWidget(const StackWidget&) = delete;
+  StackWidget(StackWidget&&) = default;
   std::optional<Length> width_, height_;
   std::vector<WidgetPtr> kids_;
 
@@ -32,9 +35,9 @@ template <class Msg>
 class Stack : public StackWidget {
  public:
   using message_type = Msg;
-  Stack& push(Element<Msg> layer) { kids_.push_back(std::move(layer).release()); return *this; }
-  Stack& width(Length w) { width_ = w; return *this; }
-  Stack& height(Length h) { height_ = h; return *this; }
+  Stack&& push(Element<Msg> layer) { kids_.push_back(std::move(layer).release()); return std::move(*this); }
+  Stack&& width(Length w) { width_ = w; return std::move(*this); }
+  Stack&& height(Length h) { height_ = h; return std::move(*this); }
   using StackWidget::height;
   using StackWidget::width;
 };

@@ -56,17 +56,17 @@ class TextInput : public TextInputWidget {
 
   template <class F>
     requires std::convertible_to<std::invoke_result_t<F, std::string>, Msg>
-  TextInput& on_input(F f) {
+  TextInput&& on_input(F f) {
     on_input_ = [f = std::move(f)](std::string v) -> std::any { return Msg(f(std::move(v))); };
-    return *this;
+    return std::move(*this);
   }
-  TextInput& on_submit(Msg m) { on_submit_ = message_fn(std::move(m)); return *this; }
-  TextInput& padding(Insets p) { padding_ = p; return *this; }
-  TextInput& size(float px) { size_ = px; return *this; }
-  TextInput& font(FontSpec f) { font_ = std::move(f); return *this; }
-  TextInput& line_height(float relative) { line_height_ = relative; return *this; }
-  TextInput& width(Length w) { width_ = w; return *this; }
-  TextInput& style(TextInputStyleFn f) { style_ = std::move(f); return *this; }
+  TextInput&& on_submit(Msg m) { on_submit_ = message_fn(std::move(m)); return std::move(*this); }
+  TextInput&& padding(Insets p) { padding_ = p; return std::move(*this); }
+  TextInput&& size(float px) { size_ = px; return std::move(*this); }
+  TextInput&& font(FontSpec f) { font_ = std::move(f); return std::move(*this); }
+  TextInput&& line_height(float relative) { line_height_ = relative; return std::move(*this); }
+  TextInput&& width(Length w) { width_ = w; return std::move(*this); }
+  TextInput&& style(TextInputStyleFn f) { style_ = std::move(f); return std::move(*this); }
   using TextInputWidget::width;
 };
 

@@ -108,3 +108,67 @@ TEST(FlexLayout, NestedSidebarAndCard) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+using namespace testing_support;
+using M = int;
+using El = Element<M>;
+
+TextStyle regular(float size) { return TextStyle{FontSpec{}, size, 1.3f}; }
+
+TEST(TextLayout, SingleLineIsMeasuredWithTheRealFontAtLineHeight13) {
+  const auto measured = fonts().layout("Cài đặt", regular(13.5f));
+  ASSERT_GT(measured.size.width, 20.f);
+  const LayoutNode n = layout_of(El(text("Cài đặt").size(13.5f)), {400, 300});
+  EXPECT_TRUE(layout_eq(n, leaf(0, 0, measured.size.width, 13.5f * 1.3f)));
+}
+
+TEST(TextLayout, TextBesideAnIconWrapsInTheRoomLeftInTheRow) {
+  const std::string sentence =
+      "Mọi thư viện đã tích hợp sẵn trong một tệp cài: không cần Visual C++, .NET hay WebView2.";
+  // 300 wide: 16 for the icon, 10 spacing, so the sentence wraps at 274.
+  const auto wrapped = fonts().layout(sentence, regular(12.5f), 274);
+  ASSERT_GE(wrapped.lines.size(), 2u);
+  const float h = wrapped.lines.size() * 12.5f * 1.3f;
+  El view = container<M>(row<M>(space(Fixed(16), Fixed(16)), text(sentence).size(12.5f)).spacing(10).align_y(Align::Center))
+                .width(Fixed(300));
+  const Expect want = node(0, 0, 300, h, {node(0, 0, 26 + wrapped.size.width, h,
+                                               {leaf(0, (h - 16) / 2, 16, 16), leaf(26, 0, wrapped.size.width, h)})});
+  EXPECT_TRUE(layout_eq(layout_of(std::move(view), {400, 300}), want));
+}
+
+TEST(TextLayout, FixedWidthLabelWrapsInsideItsColumnAndTheValueStillStartsAfterIt) {
+  const std::string label = "Một nhãn rất dài cần xuống dòng";
+  const auto wrapped = fonts().layout(label, regular(12.5f), 120);
+  ASSERT_GE(wrapped.lines.size(), 2u);
+  const float label_h = wrapped.lines.size() * 12.5f * 1.3f;
+  El view = row<M>(text(label).size(12.5f).width(Fixed(120)), text("C:\\Program Files\\Nuvra Office").size(12.5f))
+                .spacing(10)
+                .align_y(Align::Center);
+  const LayoutNode n = layout_of(std::move(view), {600, 300});
+  ASSERT_EQ(n.children.size(), 2u);
+  EXPECT_TRUE(layout_eq(n.children[0], leaf(0, 0, 120, label_h)));
+  EXPECT_FLOAT_EQ(n.children[1].bounds.x, 130);
+  EXPECT_FLOAT_EQ(n.children[1].bounds.y, (label_h - 12.5f * 1.3f) / 2);
+}
+
+TEST(TextLayout, FillingTextTakesItsShareAndWrapsThere) {
+  const std::string words = "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần.";
+  const auto wrapped = fonts().layout(words, regular(16), 145);
+  El view = row<M>(text(words).width(Fill), text(words).width(Fill)).spacing(10).width(Fixed(300));
+  const float h = wrapped.lines.size() * 16 * 1.3f;
+  EXPECT_TRUE(layout_eq(layout_of(std::move(view), {400, 300}),
+                        node(0, 0, 300, h, {leaf(0, 0, 145, h), leaf(155, 0, 145, h)})));
+}
+
+TEST(TextLayout, ScaleChangesNoLogicalSizeBeyondRounding) {
+  const LayoutNode at1 = layout_of(El(text("Tiếp tục").size(13.5f)), {400, 300}, 1);
+  const LayoutNode at15 = layout_of(El(text("Tiếp tục").size(13.5f)), {400, 300}, 1.5f);
+  EXPECT_NEAR(at1.bounds.width, at15.bounds.width, 1.5f);
+  EXPECT_FLOAT_EQ(at1.bounds.height, at15.bounds.height);
+}
+
+}  // namespace
+}  // namespace gui
