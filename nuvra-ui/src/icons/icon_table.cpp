@@ -134,7 +134,7 @@ const std::array<IconEntry, 313> ICON_TABLE{{
     // 64: tabler:chart-bar
     {"chart-column", R"svg(<path d="M3 13a1 1 0 0 1 1 -1h4a1 1 0 0 1 1 1v6a1 1 0 0 1 -1 1h-4a1 1 0 0 1 -1 -1l0 -6"/><path d="M15 9a1 1 0 0 1 1 -1h4a1 1 0 0 1 1 1v10a1 1 0 0 1 -1 1h-4a1 1 0 0 1 -1 -1l0 -10"/><path d="M9 5a1 1 0 0 1 1 -1h4a1 1 0 0 1 1 1v14a1 1 0 0 1 -1 1h-4a1 1 0 0 1 -1 -1l0 -14"/><path d="M4 20h14"/>)svg"},
     // 65: drawn
-    {"chart-bar", R"svg(<path d="M4 3v18"/><rect x="4" y="5" width="11" height="3.5" rx="1"/><rect x="4" y="10.25" width="16" height="3.5" rx="1"/><rect x="4" y="15.5" width="7" height="3.5" rx="1"/>)svg"},
+    {"chart-bar", R"svg(<rect x="4" y="3" width="8" height="6" rx="1"/><rect x="4" y="9" width="16" height="6" rx="1"/><rect x="4" y="15" width="12" height="6" rx="1"/><path d="M4 4v16"/>)svg"},
     // 66: tabler:chart-line
     {"chart-line", R"svg(<path d="M4 19l16 0"/><path d="M4 15l4 -6l4 2l4 -5l4 4"/>)svg"},
     // 67: tabler:chart-pie
@@ -236,15 +236,15 @@ const std::array<IconEntry, 313> ICON_TABLE{{
     // 115: tabler:text-orientation
     {"text-orient", R"svg(<path d="M9 15l-5 -5c-1.367 -1.367 -1.367 -3.633 0 -5s3.633 -1.367 5 0l5 5"/><path d="M5.5 11.5l5 -5"/><path d="M21 12l-9 9"/><path d="M21 12v4"/><path d="M21 12h-4"/>)svg"},
     // 116: drawn
-    {"text-angle-up", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="rotate(-45 8 13.5)"/><path d="M13 19l7-7M20 12h-4M20 12v4"/>)svg"},
+    {"text-angle-up", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="translate(1 -4.5) rotate(-45 8 13.5)"/><path d="M12 21l9-9M21 12h-4M21 12v4"/>)svg"},
     // 117: drawn
-    {"text-angle-down", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="rotate(45 8 10.5)"/><path d="M13 5l7 7M20 12h-4M20 12v-4"/>)svg"},
+    {"text-angle-down", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="translate(5 -5.5) rotate(45 8 13.5)"/><path d="M3 12l9 9M12 21h-4M12 21v-4"/>)svg"},
     // 118: drawn
     {"text-vertical", R"svg(<path d="M6 10l2.5-6 2.5 6M7 8h3"/><path d="M6 13h3a1.5 1.5 0 0 1 0 3h-3zM6 16h3.5a1.5 1.5 0 0 1 0 3h-3.5z"/><path d="M17 4v16M14 17l3 3 3-3"/>)svg"},
     // 119: drawn
-    {"text-rotate-up", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="rotate(-90 8 12)"/><path d="M18 20V4M15 7l3-3 3 3"/>)svg"},
+    {"text-rotate-up", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="translate(.5 -1.5) rotate(-90 8 13.5)"/><path d="M19 20V4M16 7l3-3 3 3"/>)svg"},
     // 120: drawn
-    {"text-rotate-down", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="rotate(90 8 12)"/><path d="M18 4v16M15 17l3 3 3-3"/>)svg"},
+    {"text-rotate-down", R"svg(<path d="M4 19l4-11 4 11M5.5 15h5" transform="translate(7.5 -1.5) rotate(90 8 13.5)"/><path d="M5 4v16M2 17l3 3 3-3"/>)svg"},
     // 121: tabler:flip-horizontal
     {"flip-h", R"svg(<path d="M12 3l0 18"/><path d="M16 7l0 10l5 0l-5 -10"/><path d="M8 7l0 10l-5 0l5 -10"/>)svg"},
     // 122: tabler:flip-vertical
