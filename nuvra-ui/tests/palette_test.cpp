@@ -193,33 +193,37 @@ TEST(Palette, WriteNameIsTheVariantName) {
 
 TEST(PaletteTheme, NameAndSixColoursInOrder) {
   const Palette p = palette(AppId::VanBan, false);
-  const ThemeSpec spec = palette_theme_spec(p);
-  EXPECT_EQ(spec.name, "Nuvra VanBan sáng");
-  EXPECT_EQ(spec.colors, (ThemeColors{p.surface, p.text, p.primary, p.success, p.warning, p.danger}));
-  EXPECT_EQ(palette_theme_spec(palette(AppId::GhiChu, true)).name, "Nuvra GhiChu tối");
+  const gui::Theme theme = palette_theme(p);
+  EXPECT_EQ(theme.name(), "Nuvra VanBan sáng");
+  EXPECT_EQ(theme.palette(), (gui::Palette{p.surface, p.text, p.primary, p.success, p.warning, p.danger}));
+  EXPECT_EQ(palette_theme(palette(AppId::GhiChu, true)).name(), "Nuvra GhiChu tối");
 }
 
 TEST(PaletteTheme, ReadsOnlyAppDarkAndSixColours) {
   const Palette base = palette(AppId::VanBan, false);
-  const ThemeSpec before = palette_theme_spec(base);
+  const gui::Theme before = palette_theme(base);
 
   Palette unrelated = base;
   unrelated.accent_1 = rgb8(1, 2, 3);
   unrelated.brand = rgb8(4, 5, 6);
   unrelated.text_muted = rgb8(7, 8, 9);
   unrelated.dark_copy = true;
-  EXPECT_EQ(palette_theme_spec(unrelated), before);
+  const gui::Theme same = palette_theme(unrelated);
+  EXPECT_EQ(same.name(), before.name());
+  EXPECT_EQ(same.palette(), before.palette());
 
+  // Alpha goes through as it is.
   Palette replaced = base;
   replaced.primary = rgb8(0xD2, 0x6C, 0x92).with_alpha(0.5f);
   replaced.danger = rgb8(1, 1, 1);
-  const ThemeSpec after = palette_theme_spec(replaced);
-  EXPECT_EQ(after.colors.primary, replaced.primary);
-  EXPECT_EQ(after.colors.danger, replaced.danger);
-  EXPECT_EQ(after.name, before.name);
+  const gui::Theme after = palette_theme(replaced);
+  EXPECT_EQ(after.palette().primary, replaced.primary);
+  EXPECT_EQ(after.palette().danger, replaced.danger);
+  EXPECT_EQ(after.palette().background, before.palette().background);
+  EXPECT_EQ(after.name(), before.name());
 
   Palette renamed = base;
   renamed.app = AppId::TrinhChieu;
   renamed.dark = true;
-  EXPECT_EQ(palette_theme_spec(renamed).name, "Nuvra TrinhChieu tối");
+  EXPECT_EQ(palette_theme(renamed).name(), "Nuvra TrinhChieu tối");
 }

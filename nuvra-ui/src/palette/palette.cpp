@@ -118,11 +118,11 @@ Palette palette(AppId app, bool dark) {
 
 std::string_view write_name(AppId app) { return nuvra_core::app_variant_name(app); }
 
-ThemeSpec palette_theme_spec(const Palette& p) {
+gui::Theme palette_theme(const Palette& p) {
   std::string name = "Nuvra ";
   name += write_name(p.app);
   name += p.dark ? " tối" : " sáng";
-  return {std::move(name), {p.surface, p.text, p.primary, p.success, p.warning, p.danger}};
+  return gui::Theme::custom(std::move(name), {p.surface, p.text, p.primary, p.success, p.warning, p.danger});
 }
 
 }  // namespace nuvra_ui

@@ -5,6 +5,7 @@
 
 #include "base/color.hpp"
 #include "texts/app_id.hpp"
+#include "widget/theme.hpp"
 
 namespace nuvra_ui {
 
@@ -59,24 +60,8 @@ Palette palette(AppId app, bool dark);
 // The app's variant name ("VanBan"), as the theme name spells it.
 std::string_view write_name(AppId app);
 
-// The six colours a toolkit theme is made from, in the toolkit's order.
-struct ThemeColors {
-  gui::Color background;
-  gui::Color text;
-  gui::Color primary;
-  gui::Color success;
-  gui::Color warning;
-  gui::Color danger;
-  bool operator==(const ThemeColors&) const = default;
-};
-
-// Name and colours of the custom theme for a palette; reads only `app`, `dark` and six colours.
-struct ThemeSpec {
-  std::string name;  // "Nuvra VanBan sáng"
-  ThemeColors colors;
-  bool operator==(const ThemeSpec&) const = default;
-};
-
-ThemeSpec palette_theme_spec(const Palette& p);
+// The toolkit's custom theme for a palette: named "Nuvra <app> sáng" (or "tối" when dark), made
+// from surface, text, primary, success, warning and danger. Reads nothing else of the palette.
+gui::Theme palette_theme(const Palette& p);
 
 }  // namespace nuvra_ui
