@@ -1,5 +1,6 @@
 #include "widget/text_input.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "widget/paint.hpp"
@@ -106,9 +107,9 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
   TextEditor ed = editor_of(st, value_);
   // Keeps the caret inside the visible part of the text area.
   auto follow_caret = [&] {
-    const float x = prefix_width(ed.caret);
+    const float x = prefix_width(ed.caret) + 1;  // room for the caret itself
     if (x - st.scroll > area.width) st.scroll = x - area.width;
-    if (x < st.scroll) st.scroll = x;
+    if (x - 1 < st.scroll) st.scroll = std::max(0.f, x - 1);
     st.caret = ed.caret;
     st.anchor = ed.anchor;
     shell.request_redraw();

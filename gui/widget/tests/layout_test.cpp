@@ -172,3 +172,51 @@ TEST(TextLayout, ScaleChangesNoLogicalSizeBeyondRounding) {
 
 }  // namespace
 }  // namespace gui
+
+namespace gui {
+namespace {
+
+using namespace testing_support;
+using M = int;
+using El = Element<M>;
+
+TEST(FlexLayout, StacksScrollablesAndButtonsSizeAsTheirLengthsSay) {
+  struct Case {
+    const char* name;
+    El (*make)();
+    Expect want;
+  };
+  const Case cases[] = {
+      {"stack of filling layers takes the whole room",
+       [] {
+         return El(stack<M>(space(Fill, Fill),
+                            container<M>(space(Fixed(20), Fixed(30))).padding({8, 0, 0, 0}).width(Fill).height(Fill)));
+       },
+       node(0, 0, 400, 300, {leaf(0, 0, 400, 300), node(0, 0, 400, 300, {leaf(0, 8, 20, 30)})})},
+      {"stack of shrinking layers takes the largest",
+       [] { return El(stack<M>(space(Fixed(20), Fixed(50)), space(Fixed(60), Fixed(10)))); },
+       node(0, 0, 60, 50, {leaf(0, 0, 20, 50), leaf(0, 0, 60, 10)})},
+      {"two filling buttons share a row equally",
+       [] {
+         return El(row<M>(button<M>(space(Fill, Fixed(10))).padding(18).on_press(1),
+                          button<M>(space(Fill, Fixed(10))).padding(18).on_press(2))
+                       .spacing(14));
+       },
+       node(0, 0, 400, 46, {node(0, 0, 193, 46, {leaf(18, 18, 157, 10)}), node(207, 0, 193, 46, {leaf(225, 18, 157, 10)})})},
+      {"a shrinking scrollable takes its content's height up to the room",
+       [] { return El(column<M>(scrollable<M>(space(Fixed(50), Fixed(1000))), space(Fixed(10), Fixed(10)))); },
+       node(0, 0, 50, 300, {node(0, 0, 50, 300, {leaf(0, 0, 50, 1000)}), leaf(0, 300, 10, 0)})},
+      {"content of a scrollable that asks to fill its height gets its own height",
+       [] { return El(scrollable<M>(column<M>(space(Fixed(10), Fixed(40)), vertical_space())).height(Fixed(100))); },
+       node(0, 0, 10, 100, {node(0, 0, 10, 40, {leaf(0, 0, 10, 40), leaf(0, 40, 0, 0)})})},
+      {"fixed progress bar height, full width",
+       [] { return El(column<M>(progress_bar(0, 1, 0.5f).height(Fixed(6)))); },
+       node(0, 0, 400, 6, {leaf(0, 0, 400, 6)})},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(layout_eq(layout_of(c.make(), {400, 300}), c.want)) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace gui

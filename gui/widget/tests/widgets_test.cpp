@@ -144,6 +144,34 @@ TEST(TextInputBehaviour, DisabledInputTakesNoFocusAndSendsNothing) {
   EXPECT_EQ(ui.find("C:\\Apps")->status, WidgetStatus::Disabled);
 }
 
+TEST(TextInputBehaviour, StateStaysWithTheSameWidgetAndIsDroppedWhenAnotherTakesItsPlace) {
+  auto ui = sim(path_input("C:\\Apps", true));
+  ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
+  ui.rebuild(path_input("C:\\Apps", true));
+  EXPECT_EQ(ui.find("C:\\Apps")->status, WidgetStatus::Focused);
+  ui.rebuild(column<M>(button<M>(text("C:\\Apps")), text("dưới")).width(Fixed(300)));
+  ui.rebuild(path_input("C:\\Apps", true));
+  EXPECT_EQ(ui.find("C:\\Apps")->status, WidgetStatus::Hovered);
+  EXPECT_EQ(ui.type("x"), Msgs{});
+}
+
+TEST(TextInputBehaviour, CaretOfALongValueStaysInsideTheField) {
+  const std::string long_value(60, 'W');
+  auto ui = sim(path_input(long_value, true));
+  ASSERT_TRUE(ui.type_into(long_value, "W"));
+  ui.rebuild(path_input(long_value + "W", true));
+  ui.key(Key::End);
+  const Rect field = ui.find(long_value + "W")->bounds;
+  const auto list = ui.core().display_list();
+  // The caret is the last box drawn; it sits inside the field even though the text is wider.
+  const FillQuad* caret = nullptr;
+  for (const auto& c : list.commands)
+    if (const auto* q = std::get_if<FillQuad>(&c)) caret = q;
+  ASSERT_NE(caret, nullptr);
+  EXPECT_GT(caret->bounds.x, field.x + field.width / 2);
+  EXPECT_LE(caret->bounds.right(), field.right());
+}
+
 TEST(StackBehaviour, TopInteractiveLayerTakesTheClickAndCoversHoverBelow) {
   auto bottom = button<M>(space(Fill, Fill)).on_press("bottom").width(Fill).height(Fill);
   auto top = container<M>(button<M>(text("Trên")).on_press("top")).center().width(Fill).height(Fill);
