@@ -6,10 +6,13 @@
 #include <map>
 #include <string>
 
+#include "headless/snapshot.hpp"
+#include "icons/icon.hpp"
 #include "icons/icon_table.hpp"
 #include "icons/registry.hpp"
 #include "render/display_list.hpp"
 #include "render/font.hpp"
+#include "palette/palette.hpp"
 #include "render/surface.hpp"
 #include "testing/test_fonts.hpp"
 
@@ -46,6 +49,25 @@ TEST(IconRender, EveryIconLeavesInkExceptBlank) {
   }
 }
 
+// Over a clear background every pixel the icon touches carries the tint's own red, green and blue.
+TEST(IconRender, WidgetDrawsEveryStrokeInItsColour) {
+  gui::FontBook fonts;
+  const gui::Color danger = palette(AppId::VanBan, false).danger;
+  const gui::Theme clear = gui::Theme::custom("clear", {gui::Color::transparent(), danger, danger, danger, danger, danger});
+  const std::vector<std::uint8_t> rgba =
+      gui::render_rgba<int>(icon("warning", 16, danger), {.size = {16, 16}, .scale = 2, .fonts = &fonts, .theme = clear});
+  ASSERT_EQ(rgba.size(), 32u * 32u * 4u);
+  std::size_t inked = 0;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    if (rgba[i + 3] < 64) continue;  // faint edge pixels carry too little to judge
+    ++inked;
+    EXPECT_NEAR(rgba[i], danger.r * 255, 3) << i / 4;
+    EXPECT_NEAR(rgba[i + 1], danger.g * 255, 3) << i / 4;
+    EXPECT_NEAR(rgba[i + 2], danger.b * 255, 3) << i / 4;
+  }
+  EXPECT_GT(inked, 40u);
+}
+
 TEST(IconRender, ContactSheet) {
   gui::FontBook fonts;
   ASSERT_TRUE(gui::add_test_fonts(fonts));
@@ -62,7 +84,7 @@ TEST(IconRender, ContactSheet) {
     cells.emplace_back(std::string(e.name), icons::get(e.name));
 
   constexpr int kColumns = 16;
-  constexpr float kCellW = 92, kCellH = 64, kIcon = 24;
+  constexpr float kCellW = 112, kCellH = 64, kIcon = 24;
   const int rows = static_cast<int>((cells.size() + kColumns - 1) / kColumns);
   const float scale = 2.0f;
   gui::Surface sheet(static_cast<int>(kColumns * kCellW * scale), static_cast<int>(rows * kCellH * scale));
