@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "install/env.hpp"
+#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/ps_quote.hpp"
 #include "install/shell_link.hpp"
@@ -237,15 +239,6 @@ TEST(KnownFolders, RealShellFolders) {
   EXPECT_EQ(known_folder_path(unknown), std::nullopt);
 }
 
-TEST(KnownFolders, EnvVarSetEmptyIsNotUnset) {
-  SetEnvironmentVariableW(L"NUVRA_TEST_VAR", L"");
-  EXPECT_EQ(env_var(L"NUVRA_TEST_VAR"), std::wstring());
-  SetEnvironmentVariableW(L"NUVRA_TEST_VAR", L"Thư");
-  EXPECT_EQ(env_var(L"NUVRA_TEST_VAR"), to_wide("Thư"));
-  SetEnvironmentVariableW(L"NUVRA_TEST_VAR", nullptr);
-  EXPECT_EQ(env_var(L"NUVRA_TEST_VAR"), std::nullopt);
-}
-
 // ---- links through COM ----
 
 namespace {
@@ -327,7 +320,7 @@ TEST(ComLinks, ThreadInAnotherApartment) {
 
 TEST(ComErrorText, MessageAndCode) {
   const std::string known = com_error_text(static_cast<std::int32_t>(0x80070005));  // access denied
-  EXPECT_EQ(known, win_error_text(0x80070005) + " (0x80070005)");
+  EXPECT_EQ(known, io_error_string({5, std::system_category()}) + " (0x80070005)");
   EXPECT_GT(known.size(), std::string(" (0x80070005)").size());
   EXPECT_EQ(com_error_text(static_cast<std::int32_t>(0x8FFF1234)), "0x8FFF1234");
   EXPECT_NE(com_error_text(static_cast<std::int32_t>(0x80004005)).find("(0x80004005)"), std::string::npos);

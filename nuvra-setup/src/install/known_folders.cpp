@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "install/env.hpp"
+
 namespace nuvra_setup {
 
 namespace {
@@ -34,28 +36,6 @@ std::optional<std::filesystem::path> known_folder_path(const _GUID& id) {
   // The shell allocates the text even for some failures; freeing null is harmless.
   CoTaskMemFree(raw);
   return result;
-}
-
-std::optional<std::wstring> env_var(const wchar_t* name) {
-  SetLastError(ERROR_SUCCESS);
-  DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size == 0) {
-    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    return std::wstring();
-  }
-  for (;;) {
-    std::wstring value(size, L'\0');
-    const DWORD got = GetEnvironmentVariableW(name, value.data(), size);
-    if (got == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::wstring();
-    }
-    if (got < size) {
-      value.resize(got);
-      return value;
-    }
-    size = got;  // the variable grew in between
-  }
 }
 
 std::optional<std::filesystem::path> start_menu_dir_from(std::optional<std::filesystem::path> common_programs,

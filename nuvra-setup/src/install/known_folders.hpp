@@ -25,7 +25,4 @@ std::optional<std::filesystem::path> start_menu_dir_from(std::optional<std::file
 std::optional<std::filesystem::path> public_desktop_from(std::optional<std::filesystem::path> public_desktop,
                                                          const std::optional<std::wstring>& public_env);
 
-// The value of an environment variable, also when it is set but empty; none when it is not set.
-std::optional<std::wstring> env_var(const wchar_t* name);
-
 }  // namespace nuvra_setup

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "install/win_error.hpp"
+#include "install/file_io.hpp"
 
 namespace nuvra_setup {
 
@@ -63,9 +63,7 @@ DWORD copy_from(HANDLE out, const std::filesystem::path& source) {
 }
 
 PrivateTempResult failure(DWORD code) {
-  std::string text = win_error_text(code);
-  if (text.empty()) text = "Windows error " + std::to_string(code);
-  return PrivateTempResult{std::nullopt, std::move(text)};
+  return PrivateTempResult{std::nullopt, io_error_string({static_cast<int>(code), std::system_category()})};
 }
 
 }  // namespace
