@@ -9,8 +9,7 @@
 #include <vector>
 
 // Puts files and folders beside the running test program (and in its "payload" subfolder) and
-// removes them again at scope end. Names should be unique to the test program: several test
-// programs share the folder and may run at once.
+// removes them again at scope end. Each test program that uses it needs a folder of its own.
 class BesideProgram {
  public:
   BesideProgram() {

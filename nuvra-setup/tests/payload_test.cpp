@@ -62,6 +62,7 @@ TEST(PayloadFiles, EveryFileRoundTrips) {
     const auto row = std::find_if(PAYLOAD_FILES.begin(), PAYLOAD_FILES.end(),
                                   [&](const auto& e) { return e.name == source.name; });
     EXPECT_EQ(got.bytes.size(), row->unpacked_size);
+    EXPECT_EQ(got.bytes.capacity(), row->unpacked_size) << "the buffer grew while unpacking";
     ASSERT_EQ(got.bytes[0], 'M');  // a PE file
     ASSERT_EQ(got.bytes[1], 'Z');
     const auto original = read_all(std::filesystem::path(std::string(source.path)));

@@ -63,8 +63,8 @@ std::string missing_text(std::string_view name) {
   return text;
 }
 
-}  // namespace
-
+// The raw DEFLATE stream unpacked into a buffer sized at `size_hint`, or the decoder's error text.
+// A stream that ends before its last block is an error, never a short file.
 PayloadBytes inflate_raw(std::span<const std::uint8_t> stream, std::uint64_t size_hint) {
   PayloadBytes out;
   z_stream z{};
@@ -73,26 +73,33 @@ PayloadBytes inflate_raw(std::span<const std::uint8_t> stream, std::uint64_t siz
     return out;
   }
   // Sized once up front; only a stream longer than recorded makes it grow.
-  out.bytes.resize(static_cast<std::size_t>(size_hint));
+  out.bytes.resize(size_hint > 0 ? static_cast<std::size_t>(size_hint) : kGrowStep);
   std::size_t produced = 0, consumed = 0;
   int rc = Z_OK;
   for (;;) {
-    if (produced == out.bytes.size()) out.bytes.resize(out.bytes.size() + kGrowStep);
     if (z.avail_in == 0 && consumed < stream.size()) {
       const std::size_t take = std::min(kInputChunk, stream.size() - consumed);
       z.next_in = const_cast<Bytef*>(stream.data() + consumed);
       z.avail_in = static_cast<uInt>(take);
       consumed += take;
     }
+    // With the buffer full the decoder may still reach the stream's end; it grows only when the
+    // decoder cannot go on without room.
     const std::size_t room = std::min<std::size_t>(out.bytes.size() - produced, 1u << 30);
     z.next_out = out.bytes.data() + produced;
     z.avail_out = static_cast<uInt>(room);
     rc = inflate(&z, Z_NO_FLUSH);
     produced += room - z.avail_out;
     if (rc == Z_STREAM_END) break;
-    // No progress was possible: with all input given, the stream is cut short.
-    if (rc == Z_BUF_ERROR && z.avail_in == 0 && consumed == stream.size()) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) break;
+    if (rc == Z_BUF_ERROR) {  // no progress was possible
+      if (room == 0) {
+        out.bytes.resize(out.bytes.size() + kGrowStep);
+        continue;
+      }
+      if (z.avail_in == 0 && consumed == stream.size()) break;  // the stream is cut short
+      continue;
+    }
+    if (rc != Z_OK) break;
   }
   if (rc != Z_STREAM_END) {
     if (z.msg) out.error = z.msg;
@@ -104,6 +111,8 @@ PayloadBytes inflate_raw(std::span<const std::uint8_t> stream, std::uint64_t siz
   if (out.error) out.bytes.shrink_to_fit();
   return out;
 }
+
+}  // namespace
 
 PayloadBytes load_payload(std::span<const PayloadEntry> table, std::string_view name) {
   for (const auto& entry : table) {

@@ -33,7 +33,4 @@ struct PayloadBytes {
 PayloadBytes load_payload(std::string_view name);
 PayloadBytes load_payload(std::span<const PayloadEntry> table, std::string_view name);
 
-// The raw DEFLATE stream unpacked into a buffer reserved at `size_hint`, or the decoder's error text.
-PayloadBytes inflate_raw(std::span<const std::uint8_t> stream, std::uint64_t size_hint);
-
 }  // namespace nuvra_setup
