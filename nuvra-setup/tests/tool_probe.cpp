@@ -1,7 +1,8 @@
 // Stands in for a system tool (PowerShell, reg) that is handed a file as its last argument.
 // NUVRA_PROBE_LOG: a file to write the arguments (each followed by a NUL), "--", the handed
 // file's bytes, "--" and whether writing or deleting the file was refused while it ran.
-// NUVRA_PROBE_OUT: written to standard output. NUVRA_PROBE_EXIT: the exit code (default 0).
+// NUVRA_PROBE_ARGS_LOG: a file to which one line is appended per run: the arguments, each ended by
+// U+001F. NUVRA_PROBE_OUT: written to standard output. NUVRA_PROBE_EXIT: the exit code (default 0).
 #include <windows.h>
 
 #include <cstdlib>
@@ -59,6 +60,17 @@ int wmain(int argc, wchar_t** argv) {
     HANDLE h = CreateFileW(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       put(h, record);
+      CloseHandle(h);
+    }
+  }
+  const std::wstring args_log = env(L"NUVRA_PROBE_ARGS_LOG");
+  if (!args_log.empty()) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) line += nuvra_core::to_utf8(argv[i]) + '\x1f';
+    line += '\n';
+    HANDLE h = CreateFileW(args_log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      put(h, line);
       CloseHandle(h);
     }
   }
