@@ -3,6 +3,7 @@
 
 #include <objbase.h>
 #include <shlguid.h>
+#include <shlobj.h>
 #include <shobjidl.h>
 
 #include <filesystem>
@@ -30,7 +31,12 @@ inline std::optional<LinkFields> read_link(const std::filesystem::path& lnk) {
     if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
       LinkFields f;
       wchar_t buf[2048];
-      if (SUCCEEDED(link->GetPath(buf, 2048, nullptr, SLGP_RAWPATH))) f.target = buf;
+      // The target from the link's item list: Wine keeps the plain path field only in the ANSI code
+      // page, while the item list holds the full Unicode path.
+      PIDLIST_ABSOLUTE ids = nullptr;
+      if (SUCCEEDED(link->GetIDList(&ids)) && ids != nullptr && SHGetPathFromIDListW(ids, buf)) f.target = buf;
+      CoTaskMemFree(ids);
+      if (f.target.empty() && SUCCEEDED(link->GetPath(buf, 2048, nullptr, SLGP_RAWPATH))) f.target = buf;
       if (SUCCEEDED(link->GetArguments(buf, 2048))) f.args = buf;
       if (SUCCEEDED(link->GetIconLocation(buf, 2048, &f.icon_index))) f.icon = buf;
       if (SUCCEEDED(link->GetDescription(buf, 2048))) f.description = buf;
