@@ -74,7 +74,7 @@ TEST_F(ShortcutsStep, CreatesStartMenuAndDesktopLinks) {
   EXPECT_FALSE(fs::exists(desktop / L"Nuvra Writer.lnk"));
 }
 
-TEST_F(ShortcutsStep, WithoutAnyPublicDesktopOnlyStartMenuLinks) {
+TEST_F(ShortcutsStep, NoDesktopLinksWhenNotAsked) {
   // The shell still knows the public desktop here, so the lookup's fallback is checked on its own
   // (KnownFolders tests); this checks that the step succeeds without desktop links when not asked.
   ASSERT_TRUE(create_shortcuts(request(Lang::En, false, P("D:\\Apps\\Nuvra Office"))).ok());
