@@ -112,6 +112,7 @@ TEST(ValidateInstallDir, ForbiddenCharactersAreNamed) {
       {"C:\\a\tb", "\t"},         {"C:\\a\x7F", "\x7F"}, {"C:\\a\u0085b", "\u0085"}, {"C:\\a\u009F", "\u009F"},
       {"C:\\x\\a|b<c", "|"},  // the first one found
       {"C:\\a \\b<", "<"},    // before the name-ending check
+      {std::string("C:\\a\0b", 6), std::string(1, '\0')},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(validate_install_dir(c.text, 0, Lang::En)),

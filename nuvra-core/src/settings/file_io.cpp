@@ -21,7 +21,7 @@ std::string system_message(DWORD code) {
   std::wstring text(buffer ? buffer : L"", length);
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "error " + std::to_string(code);
+  if (text.empty()) return "Windows error " + std::to_string(code);
   return to_utf8(text);
 }
 

@@ -3,6 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ std::optional<IoError> writer_failure(const std::variant<std::string, WriteError
   return std::nullopt;
 }
 
+// Only allocation can throw in saving; it is returned like the writer's failure.
+IoError out_of_memory(const std::exception& e) { return IoError{IoErrorKind::Other, {}, e.what()}; }
+
 }  // namespace
 
 namespace settings_detail {
@@ -69,10 +73,14 @@ Settings load_chain(const std::optional<std::filesystem::path>& user_dir,
 
 SaveResult save_user(const Settings& settings, const std::optional<std::filesystem::path>& user_dir) {
   if (!user_dir) return {};
-  if (auto failed = create_folders(*user_dir)) return {std::move(failed)};
-  const auto text = settings.to_toml();
-  if (auto failed = writer_failure(text)) return {std::move(failed)};
-  return {write_file_replacing(*user_dir / kUserFileName, std::get<std::string>(text))};
+  try {
+    if (auto failed = create_folders(*user_dir)) return {std::move(failed)};
+    const auto text = settings.to_toml();
+    if (auto failed = writer_failure(text)) return {std::move(failed)};
+    return {write_file_replacing(*user_dir / kUserFileName, std::get<std::string>(text))};
+  } catch (const std::exception& e) {
+    return {out_of_memory(e)};
+  }
 }
 
 }  // namespace settings_detail
@@ -94,24 +102,33 @@ std::optional<std::filesystem::path> default_settings_path() {
 Settings Settings::load() { return settings_detail::load_chain(settings_dir(), default_settings_path()); }
 
 std::optional<Settings> Settings::load_from(const std::filesystem::path& file) {
-  const auto text = settings_detail::read_file(file);
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  auto read = from_toml(*text);
-  if (const auto* error = std::get_if<ReadError>(&read)) {
-    log::warn(log::kSettingsTarget, to_utf8(file.wstring()) + " không hợp lệ (" + error->text() + "); dùng mặc định");
-    return std::nullopt;
+  try {
+    const auto text = settings_detail::read_file(file);
+    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    auto read = from_toml(*text);
+    if (const auto* error = std::get_if<ReadError>(&read)) {
+      log::warn(log::kSettingsTarget,
+                to_utf8(file.wstring()) + " không hợp lệ (" + error->text() + "); dùng mặc định");
+      return std::nullopt;
+    }
+    Settings& settings = std::get<Settings>(read);
+    apply_ui_auto_rule(settings, *text);
+    return std::move(settings);
+  } catch (const std::exception&) {
+    return std::nullopt;  // a file too large to hold in memory is one that cannot be read
   }
-  Settings& settings = std::get<Settings>(read);
-  apply_ui_auto_rule(settings, *text);
-  return std::move(settings);
 }
 
 SaveResult Settings::save() const { return settings_detail::save_user(*this, settings_dir()); }
 
 SaveResult Settings::save_default(const std::filesystem::path& folder) const {
-  const auto text = to_toml();
-  if (auto failed = writer_failure(text)) return {std::move(failed)};
-  return {settings_detail::write_file_replacing(folder / kDefaultFileName, std::get<std::string>(text))};
+  try {
+    const auto text = to_toml();
+    if (auto failed = writer_failure(text)) return {std::move(failed)};
+    return {settings_detail::write_file_replacing(folder / kDefaultFileName, std::get<std::string>(text))};
+  } catch (const std::exception& e) {
+    return {out_of_memory(e)};
+  }
 }
 
 }  // namespace nuvra_core

@@ -1,6 +1,7 @@
 // Reading a settings text into the record: all or nothing, first refusal in document order.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -221,17 +222,22 @@ std::string ReadError::text() const {
 }
 
 std::variant<Settings, ReadError> Settings::from_toml(std::string_view text) {
-  if (const auto deep = settings_detail::first_too_deep(text, settings_detail::kMaxTomlDepth)) {
-    return make_error(text, "nested more than " + std::to_string(settings_detail::kMaxTomlDepth) + " levels deep",
-                      deep->line, deep->column);
+  // Only running out of memory can throw here; it stays inside as a reading error.
+  try {
+    if (const auto deep = settings_detail::first_too_deep(text, settings_detail::kMaxTomlDepth)) {
+      return make_error(text, "nested more than " + std::to_string(settings_detail::kMaxTomlDepth) + " levels deep",
+                        deep->line, deep->column);
+    }
+    const toml::parse_result parsed = toml::parse(text);
+    if (!parsed) {
+      const toml::parse_error& error = parsed.error();
+      return make_error(text, std::string(error.description()), error.source().begin.line,
+                        error.source().begin.column);
+    }
+    return read_table(parsed.table(), text);
+  } catch (const std::exception& e) {
+    return ReadError{e.what(), 0, 0, {}};
   }
-  const toml::parse_result parsed = toml::parse(text);
-  if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    return make_error(text, std::string(error.description()), error.source().begin.line,
-                      error.source().begin.column);
-  }
-  return read_table(parsed.table(), text);
 }
 
 }  // namespace nuvra_core

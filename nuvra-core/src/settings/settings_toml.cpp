@@ -2,6 +2,7 @@
 // library: the apps expect this exact layout (key order, array layout), and the library's
 // tables are sorted by key.
 #include <cstdint>
+#include <exception>
 #include <limits>
 
 #include "settings/settings.hpp"
@@ -120,19 +121,23 @@ bool write_value(std::string& out, const Settings& s, SettingKey key) {
 Settings Settings::defaults() { return Settings{}; }
 
 std::variant<std::string, WriteError> Settings::to_toml() const {
-  std::string out;
-  out.reserve(512 + display_name.size() + update_url.size() + update_skip.size());
-  for (std::size_t i = 0; i < kSettingCount; ++i) {
-    const auto key = static_cast<SettingKey>(i);
-    out += key_name(key);
-    out += " = ";
-    if (!write_value(out, *this, key)) {
-      return WriteError{"update_snooze: " + std::to_string(update_snooze) +
-                        " is out of range for a TOML integer (at most 9223372036854775807)"};
+  try {
+    std::string out;
+    out.reserve(512 + display_name.size() + update_url.size() + update_skip.size());
+    for (std::size_t i = 0; i < kSettingCount; ++i) {
+      const auto key = static_cast<SettingKey>(i);
+      out += key_name(key);
+      out += " = ";
+      if (!write_value(out, *this, key)) {
+        return WriteError{"update_snooze: " + std::to_string(update_snooze) +
+                          " is out of range for a TOML integer (at most 9223372036854775807)"};
+      }
+      out += '\n';
     }
-    out += '\n';
+    return out;
+  } catch (const std::exception& e) {  // out of memory
+    return WriteError{e.what()};
   }
-  return out;
 }
 
 }  // namespace nuvra_core
