@@ -65,7 +65,40 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> step_ms(steps.size());
   std::vector<double> total_ms;
 
+  // The limit for the same bytes, measured in every round beside the install (before it in even
+  // rounds, after it in odd ones): unpack in memory, then write them plainly to a new file, kept
+  // until the round ends as the installed files are.
+  const fs::path plain = base / L"plain";
+  std::error_code ignored;
+  fs::create_directories(plain, ignored);
+  std::map<std::string, std::vector<double>> inflate_ms, write_ms;
+  const auto measure_limit = [&](int round) {
+    for (const auto& entry : PAYLOAD_FILES) {
+      auto t0 = Clock::now();
+      const auto bytes = load_payload(entry.name);
+      inflate_ms[std::string(entry.name)].push_back(ms_since(t0));
+      if (bytes.error) {
+        std::printf("%s: %s\n", std::string(entry.name).c_str(), bytes.error->c_str());
+        return false;
+      }
+      const fs::path target = plain / (std::to_wstring(round) + nuvra_core::to_wide(entry.name));
+      t0 = Clock::now();
+      if (const auto error = write_file(target, bytes.bytes)) {
+        std::printf("write: %s\n", io_error_string(error).c_str());
+        return false;
+      }
+      write_ms[std::string(entry.name)].push_back(ms_since(t0));
+    }
+    return true;
+  };
+  const auto drop_limit_files = [&](int round) {
+    for (const auto& entry : PAYLOAD_FILES) {
+      (void)delete_file(plain / (std::to_wstring(round) + nuvra_core::to_wide(entry.name)));
+    }
+  };
+
   for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0 && !measure_limit(round)) return 1;
     request.dir = base / std::to_wstring(round) / L"Nuvra Office";
     double total = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -80,38 +113,17 @@ int main(int argc, char** argv) {
       total += ms;
     }
     total_ms.push_back(total);
+    if (round % 2 == 1 && !measure_limit(round)) return 1;
     uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
+    drop_limit_files(round);
   }
-  const std::uint64_t peak_install = peak_working_set();
+  const std::uint64_t peak = peak_working_set();
 
-  // The limit for the same bytes: unpack in memory, then write them plainly to a new file.
-  const fs::path plain = base / L"plain";
-  std::error_code ignored;
-  fs::create_directories(plain, ignored);
-  std::map<std::string, double> inflate_best, write_best;
-  for (const auto& entry : PAYLOAD_FILES) {
-    std::vector<double> inflate_ms, write_ms;
-    for (int round = 0; round < rounds; ++round) {
-      auto t0 = Clock::now();
-      const auto bytes = load_payload(entry.name);
-      inflate_ms.push_back(ms_since(t0));
-      if (bytes.error) {
-        std::printf("%s: %s\n", std::string(entry.name).c_str(), bytes.error->c_str());
-        return 1;
-      }
-      const fs::path target = plain / (std::to_wstring(round) + nuvra_core::to_wide(entry.name));
-      t0 = Clock::now();
-      if (const auto error = write_file(target, bytes.bytes)) {
-        std::printf("write: %s\n", io_error_string(error).c_str());
-        return 1;
-      }
-      write_ms.push_back(ms_since(t0));
-      (void)delete_file(target);
-    }
-    inflate_best[std::string(entry.name)] = best(inflate_ms);
-    write_best[std::string(entry.name)] = best(write_ms);
-  }
   fs::remove_all(base, ignored);
+
+  std::map<std::string, double> inflate_best, write_best;
+  for (const auto& [name, ms] : inflate_ms) inflate_best[name] = best(ms);
+  for (const auto& [name, ms] : write_ms) write_best[name] = best(ms);
 
   std::printf("whole install of all five apps with thumbnails, %d rounds (best / median); MB = 2^20 bytes\n\n",
               rounds);
@@ -149,6 +161,6 @@ int main(int argc, char** argv) {
               mib(extract_bytes), extract_ms, mib_per_s(extract_bytes, extract_ms), extract_limit_ms,
               mib_per_s(extract_bytes, extract_limit_ms), extract_ms / extract_limit_ms,
               extract_ms <= 1.2 * extract_limit_ms ? "met" : "missed");
-  std::printf("peak working set during the installs: %.1f MB\n", mib(peak_install));
+  std::printf("peak working set: %.1f MB\n", mib(peak));
   return 0;
 }
