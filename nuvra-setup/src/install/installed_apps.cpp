@@ -1,0 +1,27 @@
+#include "install/installed_apps.hpp"
+
+#include "install/app_data.hpp"
+#include "install/file_io.hpp"
+#include "install/icon_files.hpp"
+#include "install/win_path.hpp"
+#include "unicode/utf.hpp"
+
+namespace nuvra_setup {
+
+std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std::filesystem::path& folder) {
+  while (!apps.empty()) {
+    const AppId app = apps.front();
+    apps = apps.subspan(1);
+    if (is_file(win_path::join(folder, nuvra_core::to_wide(exe_name(app))))) return app;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::filesystem::path> icon_paths(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> paths;
+  const auto icons = win_path::join(folder, L"icons");
+  for (const auto& icon : ICON_FILES) paths.push_back(win_path::join(icons, nuvra_core::to_wide(icon.name)));
+  return paths;
+}
+
+}  // namespace nuvra_setup

@@ -1,0 +1,65 @@
+#include "install/known_folders.hpp"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "install/env.hpp"
+
+namespace nuvra_setup {
+
+namespace {
+
+bool valid_utf16(std::wstring_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> known_folder_path(const _GUID& id) {
+  PWSTR raw = nullptr;
+  const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &raw);
+  std::optional<std::filesystem::path> result;
+  if (SUCCEEDED(hr) && raw != nullptr && valid_utf16(raw)) result = std::filesystem::path(std::wstring(raw));
+  // The shell allocates the text even for some failures; freeing null is harmless.
+  CoTaskMemFree(raw);
+  return result;
+}
+
+std::optional<std::filesystem::path> start_menu_dir_from(std::optional<std::filesystem::path> common_programs,
+                                                         const std::optional<std::wstring>& program_data) {
+  if (!common_programs) {
+    if (!program_data) return std::nullopt;
+    common_programs = std::filesystem::path(*program_data) / L"Microsoft\\Windows\\Start Menu\\Programs";
+  }
+  return *common_programs / L"Nuvra Office";
+}
+
+std::optional<std::filesystem::path> public_desktop_from(std::optional<std::filesystem::path> public_desktop,
+                                                         const std::optional<std::wstring>& public_env) {
+  if (public_desktop) return public_desktop;
+  if (public_env) return std::filesystem::path(*public_env) / L"Desktop";
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> start_menu_dir() {
+  return start_menu_dir_from(known_folder_path(FOLDERID_CommonPrograms), env_var(L"ProgramData"));
+}
+
+std::optional<std::filesystem::path> public_desktop_dir() {
+  return public_desktop_from(known_folder_path(FOLDERID_PublicDesktop), env_var(L"PUBLIC"));
+}
+
+}  // namespace nuvra_setup

@@ -1,0 +1,258 @@
+#include "install/private_temp.hpp"
+
+#include <windows.h>
+
+#include <ntsecapi.h>
+#include <sddl.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "install/file_io.hpp"
+
+namespace nuvra_setup {
+
+namespace {
+
+using Fill = std::function<DWORD(HANDLE)>;
+
+constexpr int kNameTries = 4;
+
+struct FileId {
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> file_id(HANDLE h, bool want_directory) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return std::nullopt;
+  if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != want_directory) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+DWORD write_all(HANDLE h, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    bytes = bytes.subspan(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD copy_from(HANDLE out, const std::filesystem::path& source) {
+  HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return GetLastError();
+  std::vector<std::uint8_t> buffer(1u << 20);
+  DWORD error = ERROR_SUCCESS;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      error = GetLastError();
+      break;
+    }
+    if (got == 0) break;
+    if ((error = write_all(out, std::span(buffer.data(), got))) != ERROR_SUCCESS) break;
+  }
+  CloseHandle(in);
+  return error;
+}
+
+PrivateTempResult failure(DWORD code) {
+  return PrivateTempResult{std::nullopt, io_error_string({static_cast<int>(code), std::system_category()})};
+}
+
+}  // namespace
+
+struct PrivateTempAccess {
+  static PrivateTempResult make(const std::filesystem::path& parent, std::wstring_view name, const Fill& fill,
+                                bool restricted);
+};
+
+bool random_bytes(std::span<std::uint8_t> out, RandomSource source) {
+  if (source == RandomSource::Advapi32) {
+    return RtlGenRandom(out.data(), static_cast<ULONG>(out.size())) != FALSE;
+  }
+  // bcrypt.dll is no KnownDLL: load it from the system folder only, never from beside the program.
+  HMODULE module = LoadLibraryExW(L"bcrypt.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return false;
+  using GenRandom = LONG(WINAPI*)(void*, PUCHAR, ULONG, ULONG);
+  constexpr ULONG kSystemPreferredRng = 0x00000002;  // BCRYPT_USE_SYSTEM_PREFERRED_RNG
+  const auto gen = reinterpret_cast<GenRandom>(reinterpret_cast<void*>(GetProcAddress(module, "BCryptGenRandom")));
+  const bool ok = gen != nullptr && gen(nullptr, out.data(), static_cast<ULONG>(out.size()), kSystemPreferredRng) >= 0;
+  FreeLibrary(module);
+  return ok;
+}
+
+std::optional<std::wstring> random_folder_name() {
+  std::uint8_t bytes[16];
+  if (!random_bytes(bytes, RandomSource::BCrypt) && !random_bytes(bytes, RandomSource::Advapi32)) {
+    return std::nullopt;
+  }
+  std::wstring name = L"nuvra-";
+  constexpr wchar_t kHex[] = L"0123456789abcdef";
+  for (const std::uint8_t b : bytes) {
+    name.push_back(kHex[b >> 4]);
+    name.push_back(kHex[b & 15]);
+  }
+  return name;
+}
+
+std::wstring_view restricted_folder_sddl() { return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"; }
+
+bool process_is_elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const bool ok = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) != FALSE;
+  CloseHandle(token);
+  return ok && elevation.TokenIsElevated != 0;
+}
+
+std::optional<std::filesystem::path> temp_folder() {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD len = GetTempPathW(MAX_PATH + 1, buffer);
+  if (len == 0) return std::nullopt;
+  if (len <= MAX_PATH) return std::filesystem::path(std::wstring(buffer, len));
+  std::wstring big(len, L'\0');
+  len = GetTempPathW(len, big.data());
+  if (len == 0 || len >= big.size()) return std::nullopt;
+  big.resize(len);
+  return std::filesystem::path(big);
+}
+
+PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, std::wstring_view name,
+                                          const Fill& fill, bool restricted) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (restricted) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1, &sd, nullptr)) {
+      return failure(GetLastError());
+    }
+    sa.lpSecurityDescriptor = sd;
+  }
+
+  PrivateTempFile made;
+  DWORD error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    const auto folder_name = random_folder_name();
+    if (!folder_name) {
+      error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_GEN_FAILURE;
+      break;
+    }
+    const auto folder = parent / *folder_name;
+    // Fails on any existing entry of that name, a planted link included.
+    if (CreateDirectoryW(folder.c_str(), &sa)) {
+      made.folder_ = folder;
+      error = ERROR_SUCCESS;
+      break;
+    }
+    error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) break;
+  }
+  if (sd) LocalFree(sd);
+  if (made.folder_.empty()) return failure(error);
+
+  // Held without delete sharing, so the folder cannot be renamed or removed while in use.
+  made.folder_handle_ =
+      CreateFileW(made.folder_.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (made.folder_handle_ == INVALID_HANDLE_VALUE) {
+    made.folder_handle_ = nullptr;
+    return failure(GetLastError());
+  }
+  if (!file_id(made.folder_handle_, true)) return failure(ERROR_ACCESS_DENIED);
+
+  made.file_ = made.folder_ / std::wstring(name);
+  HANDLE writer = CreateFileW(made.file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (writer == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+    made.file_.clear();  // not ours: never delete what CREATE_NEW refused
+    return failure(error);
+  }
+  const auto written_id = file_id(writer, false);
+  error = written_id ? fill(writer) : ERROR_ACCESS_DENIED;
+  CloseHandle(writer);
+  if (error != ERROR_SUCCESS) return failure(error);
+
+  // A tool cannot read a file that is open for writing, so the writer is closed and the file opened
+  // again for reading only, denying write and delete; it must still be the file just written.
+  made.file_handle_ = CreateFileW(made.file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (made.file_handle_ == INVALID_HANDLE_VALUE) {
+    made.file_handle_ = nullptr;
+    return failure(GetLastError());
+  }
+  if (file_id(made.file_handle_, false) != written_id) return failure(ERROR_ACCESS_DENIED);
+  return PrivateTempResult{std::move(made), {}};
+}
+
+PrivateTempFile::PrivateTempFile(PrivateTempFile&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      file_(std::move(other.file_)),
+      folder_handle_(std::exchange(other.folder_handle_, nullptr)),
+      file_handle_(std::exchange(other.file_handle_, nullptr)) {
+  other.folder_.clear();
+  other.file_.clear();
+}
+
+PrivateTempFile& PrivateTempFile::operator=(PrivateTempFile&& other) noexcept {
+  if (this != &other) {
+    remove();
+    folder_ = std::move(other.folder_);
+    file_ = std::move(other.file_);
+    folder_handle_ = std::exchange(other.folder_handle_, nullptr);
+    file_handle_ = std::exchange(other.file_handle_, nullptr);
+    other.folder_.clear();
+    other.file_.clear();
+  }
+  return *this;
+}
+
+PrivateTempFile::~PrivateTempFile() { remove(); }
+
+void PrivateTempFile::close_handles() {
+  if (file_handle_) CloseHandle(std::exchange(file_handle_, nullptr));
+  if (folder_handle_) CloseHandle(std::exchange(folder_handle_, nullptr));
+}
+
+void PrivateTempFile::remove() {
+  if (file_handle_) CloseHandle(std::exchange(file_handle_, nullptr));
+  if (!file_.empty()) DeleteFileW(file_.c_str());
+  if (folder_handle_) CloseHandle(std::exchange(folder_handle_, nullptr));
+  if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
+  file_.clear();
+  folder_.clear();
+}
+
+void PrivateTempFile::release() {
+  close_handles();
+  file_.clear();
+  folder_.clear();
+}
+
+PrivateTempResult write_private_file(const std::filesystem::path& parent, std::wstring_view name,
+                                     std::span<const std::uint8_t> bytes, bool restricted) {
+  return PrivateTempAccess::make(parent, name, [bytes](HANDLE h) { return write_all(h, bytes); }, restricted);
+}
+
+PrivateTempResult write_private_temp(std::wstring_view name, std::span<const std::uint8_t> bytes) {
+  const auto parent = temp_folder();
+  if (!parent) return failure(GetLastError());
+  return write_private_file(*parent, name, bytes, process_is_elevated());
+}
+
+PrivateTempResult copy_to_private_temp(std::wstring_view name, const std::filesystem::path& source) {
+  const auto parent = temp_folder();
+  if (!parent) return failure(GetLastError());
+  return PrivateTempAccess::make(*parent, name, [&source](HANDLE h) { return copy_from(h, source); },
+                                 process_is_elevated());
+}
+
+}  // namespace nuvra_setup

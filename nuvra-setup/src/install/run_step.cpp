@@ -1,0 +1,133 @@
+#include "install/run_step.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "install/app_data.hpp"
+#include "install/create_dirs.hpp"
+#include "install/file_io.hpp"
+#include "install/icon_files.hpp"
+#include "install/payload.hpp"
+#include "install/payload_sizes.hpp"
+#include "install/private_temp.hpp"
+#include "install/process.hpp"
+#include "install/reg_file.hpp"
+#include "install/running_program.hpp"
+#include "install/shortcuts_step.hpp"
+#include "install/win_path.hpp"
+#include "install/write_replacing.hpp"
+#include "settings/settings.hpp"
+#include "texts/clock.hpp"
+#include "unicode/utf.hpp"
+
+namespace nuvra_setup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::wstring_view kUninstallerFile = L"Go cai dat Nuvra Office.exe";
+
+fs::path join(const fs::path& base, std::string_view utf8) {
+  return win_path::join(base, fs::path(nuvra_core::to_wide(utf8)));
+}
+
+StepResult fail(const std::error_code& error) { return StepResult::failure(io_error_string(error)); }
+
+StepResult prepare(const InstallRequest& request) {
+  const fs::path& dir = request.dir;
+  if (const auto error = create_dir_all(dir)) {
+    return StepResult::failure(win_path::display(dir) + ": " + io_error_string(error));
+  }
+  if (const auto error = create_dir_all(win_path::join(dir, L"icons"))) return fail(error);
+  const fs::path probe = win_path::join(dir, L".nuvra-write-test");
+  const std::uint8_t ok[] = {'o', 'k'};
+  if (const auto error = write_file(probe, ok)) {
+    return StepResult::failure(not_writable_error(request.lang, dir, error));
+  }
+  (void)delete_file(probe);
+  return StepResult::success();
+}
+
+StepResult extract(const InstallRequest& request, AppId app) {
+  const std::string_view name = exe_name(app);
+  const PayloadBytes payload = load_payload(name);
+  if (payload.error) return StepResult::failure(*payload.error);
+  return write_replacing(join(request.dir, name), payload.bytes, request.lang);
+}
+
+StepResult shell_extension(const InstallRequest& request) {
+  const PayloadBytes payload = load_payload(kShellExtensionFile);
+  if (payload.error) return StepResult::failure(*payload.error);
+  const fs::path target = join(request.dir, kShellExtensionFile);
+  if (path_exists(target)) {
+    // Explorer may hold the old handler loaded: it is moved aside, never deleted here.
+    const fs::path aside =
+        join(request.dir, std::string(kShellExtensionFile) + ".old-" + std::to_string(nuvra_core::unix_now_secs()));
+    MoveFileExW(target.c_str(), aside.c_str(), 0);
+  }
+  if (const auto error = write_file(target, payload.bytes)) return fail(error);
+  return StepResult::success();
+}
+
+StepResult icons(const InstallRequest& request) {
+  const fs::path folder = win_path::join(request.dir, L"icons");
+  for (const auto& icon : ICON_FILES) {
+    if (const auto error = write_file(join(folder, icon.name), icon.data)) return fail(error);
+  }
+  return StepResult::success();
+}
+
+StepResult uninstaller(const InstallRequest& request) {
+  std::error_code error;
+  const auto program = running_program_path(&error);
+  if (!program) return fail(error);
+  return install_uninstaller(*program, request.dir, request.lang);
+}
+
+StepResult settings(const InstallRequest& request) {
+  nuvra_core::Settings defaults = nuvra_core::Settings::defaults();
+  defaults.lang = request.lang;
+  if (const auto saved = defaults.save_default(request.dir); !saved.ok()) {
+    return StepResult::failure(saved.error->text);
+  }
+  nuvra_core::Settings user = nuvra_core::Settings::load();
+  user.lang = request.lang;
+  if (const auto saved = user.save(); !saved.ok()) return StepResult::failure(saved.error->text);
+  return StepResult::success();
+}
+
+}  // namespace
+
+StepResult install_uninstaller(const fs::path& program, const fs::path& dir, Lang lang) {
+  const fs::path target = win_path::join(dir, fs::path(std::wstring(kUninstallerFile)));
+  if (win_path::equal(program, target)) return StepResult::success();
+  std::vector<std::uint8_t> bytes;
+  if (const auto error = read_file(program, bytes)) return fail(error);
+  return write_replacing(target, bytes, lang);
+}
+
+StepResult import_reg_text(std::string_view text, const fs::path& reg) {
+  const auto bytes = reg_file_bytes(text);
+  auto file = write_private_temp(kRegFileName, bytes);
+  if (!file.file) return StepResult::failure(file.error);
+  return run_captured(Command{reg, {L"import", file.file->path().native()}}, "reg import");
+  // The file and its folder go when `file` does, whatever the import's outcome.
+}
+
+StepResult run_step(const InstallRequest& request, const InstallStep& step) {
+  switch (step.kind) {
+    case InstallStep::Prepare: return prepare(request);
+    case InstallStep::Extract: return extract(request, step.app);
+    case InstallStep::ShellExtension: return shell_extension(request);
+    case InstallStep::Icons: return icons(request);
+    case InstallStep::Uninstaller: return uninstaller(request);
+    case InstallStep::Settings: return settings(request);
+    case InstallStep::Registry: return import_reg_text(build_reg_file(request), system_tool(L"reg.exe"));
+    case InstallStep::Shortcuts: return create_shortcuts(request);
+  }
+  return StepResult::success();
+}
+
+}  // namespace nuvra_setup

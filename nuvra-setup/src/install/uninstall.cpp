@@ -1,0 +1,158 @@
+#include "install/uninstall.hpp"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install/app_data.hpp"
+#include "install/file_io.hpp"
+#include "install/installed_apps.hpp"
+#include "install/known_folders.hpp"
+#include "install/payload_sizes.hpp"
+#include "install/private_temp.hpp"
+#include "install/process.hpp"
+#include "install/reg_file.hpp"
+#include "install/running_program.hpp"
+#include "install/shortcut_spec.hpp"
+#include "install/win_path.hpp"
+#include "log/log.hpp"
+#include "texts/app_id.hpp"
+#include "unicode/utf.hpp"
+
+namespace nuvra_setup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using nuvra_core::ALL_APPS;
+using nuvra_core::to_wide;
+
+constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
+
+void reg_delete(const fs::path& reg, std::vector<std::wstring> args) {
+  args.insert(args.begin(), L"delete");
+  args.push_back(L"/f");
+  (void)run_captured(Command{reg, std::move(args)}, "reg delete");
+}
+
+void delete_registry(const fs::path& reg) {
+  const std::wstring s(kSoftware);
+  reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"});
+  reg_delete(reg, {s + L"\\Classes\\CLSID\\" + to_wide(kThumbnailProviderClsid)});
+  reg_delete(reg, {s + L"\\Nuvra Office"});
+  reg_delete(reg, {s + L"\\Classes\\.nbk"});
+  for (const AppId app : ALL_APPS) {
+    const std::wstring exe = to_wide(exe_name(app));
+    reg_delete(reg, {s + L"\\Classes\\" + to_wide(prog_id(app))});
+    reg_delete(reg, {s + L"\\Classes\\Applications\\" + exe});
+    reg_delete(reg, {s + L"\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exe});
+  }
+  for (const AppId app : ALL_APPS) {
+    for (const auto ext : extensions(app)) {
+      reg_delete(reg, {s + L"\\Classes\\." + to_wide(ext) + L"\\OpenWithProgids", L"/v", to_wide(prog_id(app))});
+    }
+  }
+  reg_delete(reg, {s + L"\\RegisteredApplications", L"/v", L"Nuvra Office"});
+}
+
+void delete_links() {
+  if (const auto start = start_menu_dir()) {
+    std::error_code ignored;
+    fs::remove_all(*start, ignored);
+  }
+  if (const auto desktop = public_desktop_dir()) {
+    for (const AppId app : ALL_APPS) {
+      for (const Lang lang : {Lang::Vi, Lang::En}) {
+        DeleteFileW(win_path::join(*desktop, app_link_name(app, lang)).c_str());
+      }
+    }
+  }
+  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+}
+
+bool valid_utf16(std::wstring_view text) { return nuvra_core::to_wide(nuvra_core::to_utf8(text)) == text; }
+
+// Earlier thumbnail handlers moved aside, and ".new" files of an interrupted replacement.
+bool is_leftover(const std::string& name) {
+  if (name.starts_with("nuvra_shell.dll.old-")) return true;
+  return name.size() > 4 && name.ends_with(".new") && (name.starts_with("nuvra") || name.starts_with("Go cai dat"));
+}
+
+std::vector<fs::path> leftovers(const fs::path& dir) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  fs::directory_iterator it(dir, error);
+  if (error) return found;
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const std::wstring name = it->path().filename().native();
+    if (!valid_utf16(name)) continue;
+    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(it->path());
+  }
+  return found;
+}
+
+bool is_private_temp_folder_name(const std::wstring& name) {
+  if (name.size() != 38 || !name.starts_with(L"nuvra-")) return false;
+  for (std::size_t i = 6; i < name.size(); ++i) {
+    const wchar_t c = name[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
+
+StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& reg) {
+  const fs::path dir(to_wide(dir_text));
+  delete_registry(reg);
+  delete_links();
+
+  std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
+  files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
+  files.push_back(win_path::join(dir, L"settings-default.toml"));
+  for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
+  files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
+
+  bool reboot_pending = false;
+  for (const auto& file : files) {
+    if (!path_exists(file)) continue;
+    if (!DeleteFileW(file.c_str())) {
+      delete_at_reboot(file);
+      reboot_pending = true;
+    }
+  }
+  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
+    if (!is_folder(folder)) continue;
+    if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
+  }
+
+  // The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
+  const auto program = running_program_path();
+  const auto temp = temp_folder();
+  if (program && temp && win_path::starts_with(*program, *temp)) {
+    delete_at_reboot(*program);
+    const auto folder = win_path::parent(*program);
+    const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
+    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
+      delete_at_reboot(*folder);
+    }
+  }
+
+  nuvra_core::log::info(nuvra_core::log::kInstallTarget,
+                        std::string(lang == Lang::Vi ? "Đã gỡ Nuvra Office" : "Nuvra Office removed") + " (" +
+                            win_path::display(dir) + ")");
+  return StepResult::success();
+}
+
+StepResult uninstall_task(std::string_view dir, Lang lang) { return uninstall_with(dir, lang, system_tool(L"reg.exe")); }
+
+}  // namespace nuvra_setup

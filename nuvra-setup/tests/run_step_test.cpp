@@ -1,0 +1,226 @@
+// Each install step's failures, with the texts the user sees.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install/file_io.hpp"
+#include "install/install_request.hpp"
+#include "install/reg_file.hpp"
+#include "install/run_step.hpp"
+#include "settings/settings.hpp"
+#include "test_support.hpp"
+#include "unicode/utf.hpp"
+
+using namespace nuvra_setup;
+using namespace test_support;
+namespace fs = std::filesystem;
+using nuvra_core::to_utf8;
+
+namespace {
+
+std::string sys(DWORD code) { return io_error_string({static_cast<int>(code), std::system_category()}); }
+std::string U(const fs::path& p) { return to_utf8(p.native()); }
+
+InstallRequest request_for(const fs::path& dir, Lang lang = Lang::En) {
+  return InstallRequest{{AppId::VanBan}, dir, lang, false, true, true};
+}
+
+// Holds a file open as a running program does: others may read it but not delete it.
+struct HeldOpen {
+  HANDLE h;
+  explicit HeldOpen(const fs::path& p)
+      : h(CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~HeldOpen() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+}  // namespace
+
+TEST(RunStep, PrepareMakesTheFoldersAndChecksWriting) {
+  ScratchDir scratch(L"prep");
+  const fs::path dir = scratch.path / L"a" / L"b" / L"Nuvra Office";
+  ASSERT_TRUE(run_step(request_for(dir), {InstallStep::Prepare}).ok());
+  EXPECT_TRUE(fs::is_directory(dir / L"icons"));
+  EXPECT_FALSE(fs::exists(dir / L".nuvra-write-test"));
+  write_text(dir / L"mine.txt", "kept");
+  ASSERT_TRUE(run_step(request_for(dir), {InstallStep::Prepare}).ok());
+  EXPECT_EQ(read_file(dir / L"mine.txt"), "kept");
+}
+
+TEST(RunStep, PrepareFailures) {
+  ScratchDir scratch(L"prepfail");
+  // The folder's parent is a file.
+  write_text(scratch.path / L"file", "x");
+  const fs::path under_file = scratch.path / L"file" / L"Nuvra Office";
+  auto result = run_step(request_for(under_file), {InstallStep::Prepare});
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error->starts_with(U(under_file) + ": ")) << *result.error;
+  EXPECT_GT(result.error->size(), U(under_file).size() + 2);
+
+  // The icons folder cannot be made: the error text alone.
+  const fs::path dir = scratch.path / L"icons-file";
+  fs::create_directories(dir);
+  write_text(dir / L"icons", "x");
+  result = run_step(request_for(dir), {InstallStep::Prepare});
+  EXPECT_EQ(result.error, sys(ERROR_ALREADY_EXISTS));
+
+  // The probe cannot be written.
+  const fs::path blocked = scratch.path / L"blocked";
+  fs::create_directories(blocked / L".nuvra-write-test");
+  fs::create_directories(blocked / L"icons");
+  result = run_step(request_for(blocked, Lang::En), {InstallStep::Prepare});
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error->starts_with("Cannot write to " + U(blocked) + ": ")) << *result.error;
+  result = run_step(request_for(blocked, Lang::Vi), {InstallStep::Prepare});
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error->starts_with("Không ghi được vào " + U(blocked) + ": ")) << *result.error;
+}
+
+TEST(RunStep, ExtractOverARunningProgramAndRetry) {
+  ScratchDir scratch(L"extract");
+  const fs::path dir = scratch.path;
+  write_text(dir / L"nuvra-vanban.exe", "old program");
+  {
+    HeldOpen running(dir / L"nuvra-vanban.exe");
+    for (const Lang lang : {Lang::En, Lang::Vi}) {
+      const auto result = run_step(request_for(dir, lang), InstallStep::extract(AppId::VanBan));
+      ASSERT_FALSE(result.ok());
+      const std::string message =
+          lang == Lang::En ? "Could not replace a running file. Close all Nuvra Office apps and click Retry: "
+                           : "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại: ";
+      EXPECT_TRUE(result.error->starts_with(message + U(dir / L"nuvra-vanban.exe") + " (")) << *result.error;
+      EXPECT_TRUE(result.error->ends_with(")"));
+      EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.new"));
+    }
+  }
+  EXPECT_EQ(read_file(dir / L"nuvra-vanban.exe"), "old program");
+  ASSERT_TRUE(run_step(request_for(dir), InstallStep::extract(AppId::VanBan)).ok());
+  EXPECT_EQ(fs::file_size(dir / L"nuvra-vanban.exe"), 34455552u);
+}
+
+TEST(RunStep, ShellExtensionMovesEachEarlierHandlerAside) {
+  ScratchDir scratch(L"shellext");
+  const fs::path dir = scratch.path;
+  const auto req = request_for(dir);
+  ASSERT_TRUE(run_step(req, {InstallStep::ShellExtension}).ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(run_step(req, {InstallStep::ShellExtension}).ok());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_TRUE(run_step(req, {InstallStep::ShellExtension}).ok());
+  std::vector<std::wstring> old;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const auto name = e.path().filename().native();
+    if (name.starts_with(L"nuvra_shell.dll.old-")) old.push_back(name);
+  }
+  EXPECT_EQ(old.size(), 2u);
+  EXPECT_EQ(fs::file_size(dir / L"nuvra_shell.dll"), 2903552u);
+}
+
+TEST(RunStep, IconsNeedTheirFolder) {
+  ScratchDir scratch(L"icons");
+  const auto result = run_step(request_for(scratch.path / L"missing"), {InstallStep::Icons});
+  EXPECT_EQ(result.error, sys(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(RunStep, UninstallerCopiesOrIsAlreadyInPlace) {
+  ScratchDir scratch(L"uninst");
+  const fs::path program = scratch.path / L"setup.exe";
+  write_text(program, "setup program");
+  const fs::path dir = scratch.path / L"dir";
+  fs::create_directories(dir);
+  ASSERT_TRUE(install_uninstaller(program, dir, Lang::En).ok());
+  EXPECT_EQ(read_file(dir / L"Go cai dat Nuvra Office.exe"), "setup program");
+
+  // Started as the installed uninstaller itself (other separators, "." parts): nothing is touched.
+  const fs::path elsewhere = scratch.path / L"other";
+  const fs::path self = fs::path(elsewhere.native() + L"/./Go cai dat Nuvra Office.exe");
+  ASSERT_TRUE(install_uninstaller(self, elsewhere, Lang::En).ok());
+  EXPECT_FALSE(fs::exists(elsewhere));
+
+  // The same file spelled in other letter case counts as another program: it tries to replace
+  // itself, which a running program cannot.
+  const fs::path installed = dir / L"Go cai dat Nuvra Office.exe";
+  const fs::path other_case = dir / L"GO CAI DAT NUVRA OFFICE.EXE";
+  HeldOpen running(installed);
+  const auto result = install_uninstaller(other_case, dir, Lang::En);
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error->starts_with("Could not replace a running file.")) << *result.error;
+
+  EXPECT_EQ(install_uninstaller(scratch.path / L"absent.exe", dir, Lang::En).error, sys(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
+  ScratchDir scratch(L"reg");
+  const fs::path log = scratch.path / L"reg.log";
+  EnvGuard log_env(L"NUVRA_PROBE_LOG", log.native());
+  const InstallRequest req{{AppId::Pdf}, fs::path(L"C:\\Program Files\\Nuvra Office \xD83D\xDE00"), Lang::Vi,
+                           false, true, true};
+  const std::string text = build_reg_file(req);
+  const std::size_t before = engine_temp_entries();
+  ASSERT_TRUE(import_reg_text(text, exe_dir() / L"tool_probe.exe").ok());
+  const std::string record = read_file(log);
+  const auto first = record.find("--"), second = record.rfind("--");
+  ASSERT_NE(first, second);
+  const std::string args = record.substr(0, first);
+  ASSERT_TRUE(args.starts_with(std::string("import\0", 7)));
+  const fs::path file = fs::path(nuvra_core::to_wide(args.substr(7, args.size() - 8)));
+  EXPECT_EQ(file.filename(), L"nuvra-office-install.reg");
+  const auto bytes = reg_file_bytes(text);
+  EXPECT_EQ(record.substr(first + 2, second - first - 2), std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(record.substr(first + 2, 2), "\xFF\xFE");
+  EXPECT_NE(record.find(std::string("\x3D\xD8\x00\xDE", 4)), std::string::npos);  // U+1F600 as a pair
+  EXPECT_EQ(record.substr(second + 2), "locked");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+  EXPECT_EQ(engine_temp_entries(), before);
+}
+
+TEST(RunStep, RegistryImportFailures) {
+  const std::size_t before = engine_temp_entries();
+  {
+    EnvGuard out(L"NUVRA_PROBE_OUT", L"ERROR: Error opening the file. There may be a disk or file system error.\r\n");
+    EnvGuard code(L"NUVRA_PROBE_EXIT", L"1");
+    EXPECT_EQ(import_reg_text("x", exe_dir() / L"tool_probe.exe").error,
+              "reg import: ERROR: Error opening the file. There may be a disk or file system error.");
+  }
+  const auto missing = import_reg_text("x", exe_dir() / L"no-reg.exe");
+  EXPECT_EQ(missing.error, "reg import: " + sys(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(engine_temp_entries(), before);
+}
+
+TEST(RunStep, SettingsReplacesAnInvalidUserFileAndKeepsItsOtherValues) {
+  const auto user_dir = nuvra_core::settings_dir();
+  ASSERT_TRUE(user_dir);
+  fs::create_directories(*user_dir);
+  const fs::path user_file = *user_dir / L"settings.toml";
+  ScratchDir scratch(L"settings");
+
+  write_text(user_file, "lang = \"En\"\nui_scale = 125\nautosave = true\n");
+  ASSERT_TRUE(run_step(request_for(scratch.path, Lang::Vi), {InstallStep::Settings}).ok());
+  auto user = nuvra_core::Settings::load_from(user_file);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->lang, Lang::Vi);
+  EXPECT_EQ(user->ui_scale, 125);
+  EXPECT_TRUE(user->autosave);
+  const auto defaults = nuvra_core::Settings::load_from(scratch.path / L"settings-default.toml");
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->lang, Lang::Vi);
+
+  write_text(user_file, "lang = [not toml");
+  ASSERT_TRUE(run_step(request_for(scratch.path, Lang::En), {InstallStep::Settings}).ok());
+  user = nuvra_core::Settings::load_from(user_file);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->lang, Lang::En);
+
+  // The install folder is missing: the default file cannot be written.
+  const auto result = run_step(request_for(scratch.path / L"missing", Lang::En), {InstallStep::Settings});
+  ASSERT_FALSE(result.ok());
+  EXPECT_FALSE(result.error->empty());
+  fs::remove(user_file);
+}

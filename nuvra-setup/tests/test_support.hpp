@@ -1,0 +1,77 @@
+#pragma once
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+// Small helpers shared by the install engine's tests.
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+inline fs::path exe_dir() {
+  wchar_t self[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  return fs::path(std::wstring(self, n)).parent_path();
+}
+
+inline std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void write_text(const fs::path& p, std::string_view text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh folder under the temporary folder, removed at the end.
+struct ScratchDir {
+  fs::path path;
+  explicit ScratchDir(std::wstring_view tag = L"t") {
+    static int counter = 0;
+    path = fs::temp_directory_path() / (L"nuvra-test-" + std::wstring(tag) + L"-" +
+                                        std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    fs::create_directories(path);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+// Sets an environment variable (or removes it, for none) until the end of the scope.
+class EnvGuard {
+ public:
+  EnvGuard(const wchar_t* name, std::optional<std::wstring> value) : name_(name) {
+    wchar_t buffer[32768];
+    const DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+    if (n > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND) old_ = std::wstring(buffer, n);
+    SetEnvironmentVariableW(name, value ? value->c_str() : nullptr);
+  }
+  ~EnvGuard() { SetEnvironmentVariableW(name_.c_str(), old_ ? old_->c_str() : nullptr); }
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> old_;
+};
+
+// The temporary folder's entries whose names start with "nuvra-" but are not test folders.
+inline std::size_t engine_temp_entries() {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+    const auto name = e.path().filename().native();
+    if (name.starts_with(L"nuvra-") && !name.starts_with(L"nuvra-test-")) ++n;
+  }
+  return n;
+}
+
+}  // namespace test_support

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "install/app_data.hpp"
+#include "install/installed_apps.hpp"
+#include "install/known_folders.hpp"
+#include "install/launch.hpp"
+#include "install/private_temp.hpp"
+#include "install/process.hpp"
+#include "install/shortcut_spec.hpp"
+#include "install/uninstall.hpp"
+#include "log/log.hpp"
+#include "pending_renames.hpp"
+#include "test_support.hpp"
+#include "unicode/utf.hpp"
+
+using namespace nuvra_setup;
+using namespace test_support;
+namespace fs = std::filesystem;
+using nuvra_core::to_utf8;
+using nuvra_core::to_wide;
+using nuvra_core::log::Capture;
+using nuvra_core::log::kInstallTarget;
+using nuvra_core::log::Level;
+using nuvra_core::log::Record;
+
+namespace {
+
+fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
+fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto nl = text.find('\n', at);
+    lines.push_back(text.substr(at, nl - at));
+    at = nl == std::string::npos ? text.size() : nl + 1;
+  }
+  return lines;
+}
+
+const char* const kSuiteFiles[] = {
+    "nuvra-vanban.exe", "nuvra-bangtinh.exe", "nuvra-trinhchieu.exe", "nuvra-pdf.exe", "nuvra-ghichu.exe",
+    "nuvra_shell.dll", "settings-default.toml", "Go cai dat Nuvra Office.exe",
+    "nuvra-vanban.new", "Go cai dat Nuvra Office.new", "nuvra_shell.dll.old-1700000000", "nuvra_shell.dll.old-",
+    "nuvra.new"};
+const char* const kKeptFiles[] = {".new", "notes.new", "Nuvra-x.new", "nuvra-x.NEW", "nuvra.txt",
+                                  "Báo cáo quý.docx", "Go cai dat.txt"};
+
+void fill_install(const fs::path& dir) {
+  fs::create_directories(dir / L"icons");
+  for (const char* name : kSuiteFiles) write_text(dir / P(name), "x");
+  for (const auto& icon : icon_paths(dir)) write_text(icon, "ico");
+}
+
+class Uninstall : public testing::Test {
+ protected:
+  void SetUp() override { clear_pending_deletions(); }
+  void TearDown() override { clear_pending_deletions(); }
+};
+
+}  // namespace
+
+TEST_F(Uninstall, TwentySixRegRunsInOrder) {
+  ScratchDir scratch(L"un-reg");
+  const fs::path log = scratch.path / L"args.log";
+  EnvGuard env(L"NUVRA_PROBE_ARGS_LOG", log.native());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, tool_probe()).ok());
+  const std::string S = "HKEY_LOCAL_MACHINE\\SOFTWARE";
+  const auto key = [](const std::string& k) { return "delete\x1f" + k + "\x1f/f\x1f"; };
+  const auto value = [](const std::string& k, const std::string& v) {
+    return "delete\x1f" + k + "\x1f/v\x1f" + v + "\x1f/f\x1f";
+  };
+  const std::vector<std::string> expected{
+      key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"),
+      key(S + "\\Classes\\CLSID\\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"),
+      key(S + "\\Nuvra Office"),
+      key(S + "\\Classes\\.nbk"),
+      key(S + "\\Classes\\NuvraOffice.VanBan.Document"),
+      key(S + "\\Classes\\Applications\\nuvra-vanban.exe"),
+      key(S + "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-vanban.exe"),
+      key(S + "\\Classes\\NuvraOffice.BangTinh.Workbook"),
+      key(S + "\\Classes\\Applications\\nuvra-bangtinh.exe"),
+      key(S + "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-bangtinh.exe"),
+      key(S + "\\Classes\\NuvraOffice.TrinhChieu.Presentation"),
+      key(S + "\\Classes\\Applications\\nuvra-trinhchieu.exe"),
+      key(S + "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-trinhchieu.exe"),
+      key(S + "\\Classes\\NuvraOffice.Pdf.Document"),
+      key(S + "\\Classes\\Applications\\nuvra-pdf.exe"),
+      key(S + "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-pdf.exe"),
+      key(S + "\\Classes\\NuvraOffice.GhiChu.Notebook"),
+      key(S + "\\Classes\\Applications\\nuvra-ghichu.exe"),
+      key(S + "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-ghichu.exe"),
+      value(S + "\\Classes\\.docx\\OpenWithProgids", "NuvraOffice.VanBan.Document"),
+      value(S + "\\Classes\\.xlsx\\OpenWithProgids", "NuvraOffice.BangTinh.Workbook"),
+      value(S + "\\Classes\\.csv\\OpenWithProgids", "NuvraOffice.BangTinh.Workbook"),
+      value(S + "\\Classes\\.pptx\\OpenWithProgids", "NuvraOffice.TrinhChieu.Presentation"),
+      value(S + "\\Classes\\.pdf\\OpenWithProgids", "NuvraOffice.Pdf.Document"),
+      value(S + "\\Classes\\.nbk\\OpenWithProgids", "NuvraOffice.GhiChu.Notebook"),
+      value(S + "\\RegisteredApplications", "Nuvra Office"),
+  };
+  EXPECT_EQ(split_lines(read_file(log)), expected);
+}
+
+TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
+  ScratchDir scratch(L"un-files");
+  const fs::path dir = scratch.path / P("Nuvra Office ‘Việt’");
+  fill_install(dir);
+  for (const char* name : kKeptFiles) write_text(dir / P(name), "mine");
+  fs::create_directories(dir / L"nuvra-pdf.exe.d");
+
+  Capture capture;
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::Vi, tool_probe()).ok());
+  for (const char* name : kSuiteFiles) EXPECT_FALSE(fs::exists(dir / P(name))) << name;
+  for (const char* name : kKeptFiles) EXPECT_EQ(read_file(dir / P(name)), "mine") << name;
+  EXPECT_FALSE(fs::exists(dir / L"icons"));
+  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_TRUE(pending_deletions().empty());  // nothing was locked: the folder simply stays
+  EXPECT_EQ(capture.of(kInstallTarget),
+            (std::vector<Record>{{std::string(kInstallTarget), Level::Info,
+                                  "Đã gỡ Nuvra Office (" + to_utf8(dir.native()) + ")"}}));
+
+  // Once the user's files are gone the folder goes too.
+  for (const char* name : kKeptFiles) fs::remove(dir / P(name));
+  fs::remove(dir / L"nuvra-pdf.exe.d");
+  Capture english;
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_FALSE(fs::exists(dir));
+  ASSERT_EQ(english.of(kInstallTarget).size(), 1u);
+  EXPECT_EQ(english.of(kInstallTarget)[0].text, "Nuvra Office removed (" + to_utf8(dir.native()) + ")");
+}
+
+// A running app cannot be removed now: it, and then the folder that holds it, go at the next
+// restart; the icons folder, emptied, goes now. Nothing is reported as a failure.
+TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
+  ScratchDir scratch(L"un-lock");
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fill_install(dir);
+  const fs::path running = dir / L"nuvra-pdf.exe";
+  HANDLE held = CreateFileW(running.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Capture capture;
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  CloseHandle(held);
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
+  EXPECT_FALSE(fs::exists(dir / L"icons"));
+  EXPECT_EQ(pending_deletions(), (std::vector<std::wstring>{running.native(), dir.native()}));
+  for (const auto& r : capture.records()) EXPECT_EQ(r.level, Level::Info) << r.text;
+}
+
+TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
+  const auto start = start_menu_dir();
+  const auto desktop = public_desktop_dir();
+  ASSERT_TRUE(start && desktop);
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+  write_text(*start / P("Gỡ cài đặt Nuvra Office.lnk"), "l");
+  fs::create_directories(*desktop);
+  std::vector<fs::path> links;
+  for (const AppId app : nuvra_core::ALL_APPS) {
+    for (const Lang lang : {Lang::Vi, Lang::En}) links.push_back(*desktop / app_link_name(app, lang));
+  }
+  for (const auto& l : links) write_text(l, "l");
+  write_text(*desktop / L"Nuvra Writer (2).lnk", "the user's own");
+
+  ScratchDir scratch(L"un-links");
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_FALSE(fs::exists(*start));
+  for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
+  EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
+  fs::remove(*desktop / L"Nuvra Writer (2).lnk");
+}
+
+TEST_F(Uninstall, NothingInstalledWithTheRealReg) {
+  ScratchDir scratch(L"un-none");
+  Capture capture;
+  const auto result = uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En);
+  EXPECT_TRUE(result.ok());
+  ASSERT_EQ(capture.of(kInstallTarget).size(), 1u);
+  EXPECT_EQ(capture.of(kInstallTarget)[0].level, Level::Info);
+  EXPECT_TRUE(pending_deletions().empty());
+}
+
+// ---- relaunch from a temporary copy ----
+
+namespace {
+
+fs::path relaunch_probe() { return exe_dir() / L"relaunch_probe.exe"; }
+
+bool wait_for(const fs::path& file, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (fs::exists(file) && fs::file_size(file) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+std::vector<std::string> split_nul(const std::string& text) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto z = text.find('\0', at);
+    parts.push_back(text.substr(at, z - at));
+    at = z + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+TEST_F(Uninstall, CopyInTheTemporaryFolderRemovesTheInstallAndItself) {
+  ScratchDir scratch(L"un-relaunch");
+  const fs::path dir = scratch.path / P("Nuvra Office O'Neil");
+  fill_install(dir);
+  const fs::path log = scratch.path / L"relaunch.log";
+  EnvGuard log_env(L"NUVRA_RELAUNCH_LOG", log.native());
+  EnvGuard reg_env(L"NUVRA_PROBE_REG", tool_probe().native());
+
+  const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", dir.native()}});
+  ASSERT_FALSE(run.start_error);
+  EXPECT_EQ(run.exit_code, 0u) << run.err;
+  EXPECT_EQ(run.err.find("không chạy được"), std::string::npos);
+  ASSERT_TRUE(wait_for(log, std::chrono::seconds(60)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the copy end
+
+  const auto parts = split_nul(read_file(log));
+  ASSERT_EQ(parts.size(), 4u);
+  const fs::path copy = P(parts[0]);
+  EXPECT_EQ((std::vector<std::string>(parts.begin() + 1, parts.end())),
+            (std::vector<std::string>{"--uninstall", "--dir", to_utf8(dir.native())}));
+  const std::wstring name = copy.filename().native();
+  EXPECT_TRUE(name.starts_with(L"nuvra-office-go-cai-dat-") && name.ends_with(L".exe")) << parts[0];
+  const fs::path folder = copy.parent_path();
+  EXPECT_EQ(folder.filename().native().size(), 38u);
+  EXPECT_EQ(fs::weakly_canonical(folder.parent_path()), fs::weakly_canonical(*temp_folder()));
+  EXPECT_EQ(read_file(copy), read_file(relaunch_probe()));
+
+  // The copy removed the install, and scheduled itself and then its folder for the restart.
+  EXPECT_FALSE(fs::exists(dir));
+  EXPECT_EQ(pending_deletions(), (std::vector<std::wstring>{copy.native(), folder.native()}));
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+TEST_F(Uninstall, RelaunchWithoutAWritableTemporaryFolder) {
+  ScratchDir scratch(L"un-notemp");
+  const fs::path nowhere = scratch.path / L"missing" / L"temp";
+  EnvGuard tmp(L"TMP", nowhere.native());
+  EnvGuard temp(L"TEMP", nowhere.native());
+  const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", L"C:\\Nuvra Office"}});
+  ASSERT_FALSE(run.start_error);
+  EXPECT_EQ(run.exit_code, 1u);
+  EXPECT_EQ(run.err, "");  // no record
+  EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// ---- opening an app ----
+
+TEST(OpenInExplorer, StartsTheProgramThroughExplorer) {
+  ScratchDir scratch(L"explorer");
+  const fs::path log = scratch.path / L"opened.log";
+  EnvGuard env(L"NUVRA_PROBE_LOG", log.native());
+  Capture capture;
+  open_in_explorer(tool_probe());
+  EXPECT_TRUE(wait_for(log, std::chrono::seconds(60)));
+  EXPECT_TRUE(capture.of(kInstallTarget).empty());
+}
