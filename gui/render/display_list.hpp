@@ -23,6 +23,7 @@ struct FillQuad {
   Color fill = Color::transparent();
   float border_width = 0;
   Color border_color = Color::transparent();
+  bool operator==(const FillQuad&) const = default;
 };
 
 // Text laid out inside `bounds` exactly as FontBook::layout would with `max_width`.
@@ -33,6 +34,7 @@ struct DrawText {
   float max_width;  // the wrapping width used for measuring
   Color color;
   TextAlign align = TextAlign::Left;
+  bool operator==(const DrawText&) const = default;
 };
 
 enum class ImageFilter { Linear, Nearest };
@@ -42,6 +44,7 @@ struct DrawImage {
   Rect bounds;  // the picture is stretched to fill it
   float opacity = 1;
   ImageFilter filter = ImageFilter::Linear;
+  bool operator==(const DrawImage&) const = default;
 };
 
 struct DrawSvg {
@@ -49,23 +52,31 @@ struct DrawSvg {
   Rect bounds;
   std::optional<Color> tint;  // replaces every colour, keeping alpha
   float opacity = 1;
+  bool operator==(const DrawSvg&) const = default;
 };
 
 struct PushClip {
   Rect bounds;
+  bool operator==(const PushClip&) const = default;
 };
-struct PopClip {};
+struct PopClip {
+  bool operator==(const PopClip&) const = default;
+};
 
 // Everything until the matching PopLayer is composited at this opacity.
 struct PushLayer {
   float opacity = 1;
+  bool operator==(const PushLayer&) const = default;
 };
-struct PopLayer {};
+struct PopLayer {
+  bool operator==(const PopLayer&) const = default;
+};
 
 using DrawCommand = std::variant<FillQuad, DrawText, DrawImage, DrawSvg, PushClip, PopClip, PushLayer, PopLayer>;
 
 struct DisplayList {
   std::vector<DrawCommand> commands;
+  bool operator==(const DisplayList&) const = default;
 };
 
 }  // namespace gui

@@ -35,6 +35,8 @@ struct TextLine {
 struct TextLayout {
   Size size;                   // logical px: widest line x (lines * line height)
   std::vector<TextLine> lines;
+  float line_height = 0;       // logical px: size x line_height
+  float baseline = 0;          // logical px from a line's top to its baseline
 };
 
 // The faces a program registers before its first frame. Lookup falls back to the nearest weight
@@ -48,9 +50,12 @@ class FontBook {
 
   // `data` must outlive the book (embedded font data does). Returns false for data that is no font.
   bool add_face(std::span<const std::uint8_t> data, FontSpec spec);
+  std::size_t face_count() const;
 
   // Lays text out at `scale` (device px per logical px), wrapping at word boundaries when the
-  // width is bounded. Sizes come back in logical px.
+  // width is bounded; a word wider than the width stays whole and overflows. "\n" starts a new
+  // line, spaces at a line's end count for nothing. Empty text is one empty line. Sizes come
+  // back in logical px. The text must be UTF-8 in NFC.
   TextLayout layout(std::string_view text, const TextStyle& style,
                     float max_width = std::numeric_limits<float>::infinity(), float scale = 1) const;
 

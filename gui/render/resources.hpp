@@ -13,7 +13,8 @@ class SvgHandle {
  public:
   static SvgHandle from_memory(std::string document);
   const std::string& document() const;
-  std::uint64_t id() const;
+  std::uint64_t id() const;  // a hash of the document; 0 for an empty handle
+  bool operator==(const SvgHandle& o) const { return id() == o.id(); }
 
  private:
   struct Data;
@@ -24,13 +25,14 @@ class SvgHandle {
 class ImageHandle {
  public:
   static ImageHandle from_rgba(int width, int height, std::vector<std::uint8_t> rgba);
-  // Decodes PNG (or any stb_image format); empty handle (valid() false) on failure.
+  // Decodes PNG; empty handle (valid() false) on failure. Also empty when the size does not match.
   static ImageHandle from_encoded(const std::uint8_t* bytes, std::size_t size);
   bool valid() const;
   int width() const;
   int height() const;
   const std::vector<std::uint8_t>& rgba() const;
-  std::uint64_t id() const;
+  std::uint64_t id() const;  // a hash of size and pixels; 0 for an empty handle
+  bool operator==(const ImageHandle& o) const { return id() == o.id(); }
 
  private:
   struct Data;

@@ -1,6 +1,7 @@
 #pragma once
 // The frame the software renderer draws into: premultiplied BGRA8 (a top-down DIB's layout).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,14 @@ class Renderer {
  public:
   explicit Renderer(const FontBook& fonts);
   ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
   void clear(Surface& target, Color background);
   void render(const DisplayList& list, Surface& target, float scale);
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Straight-alpha RGBA8 copy of a surface, and PNG output (for tests and pictures).

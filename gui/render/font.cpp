@@ -1,0 +1,241 @@
+// FontBook: face registry, face matching and text shaping (cmap, advances, pair kerning, greedy
+// word wrapping). Positions are kept in unrounded device px so that measuring at any scale gives
+// the same logical width up to float noise.
+#include <cmath>
+#include <cstdlib>
+
+#include "render/font_face.hpp"
+
+namespace gui {
+
+namespace {
+
+// One code point from UTF-8; malformed bytes become U+FFFD one byte at a time.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t min_of_len[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < min_of_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += len;
+  return cp;
+}
+
+bool is_break_space(char32_t cp) { return cp == U' ' || cp == U'\t'; }
+
+struct Unit {
+  char32_t cp;
+  std::size_t byte;
+  int glyph;      // -1: draws nothing
+  float advance;  // device px, kerning with the next unit included
+};
+
+}  // namespace
+
+int FontFace::glyph(char32_t cp) const {
+  if (auto it = glyph_cache.find(cp); it != glyph_cache.end()) return it->second;
+  const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+  glyph_cache.emplace(cp, g);
+  return g;
+}
+
+float FontFace::advance(int g) const {
+  if (auto it = advance_cache.find(g); it != advance_cache.end()) return it->second;
+  int adv = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
+  advance_cache.emplace(g, static_cast<float>(adv));
+  return static_cast<float>(adv);
+}
+
+float FontFace::kerning(int left, int right) const {
+  const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(left)) << 32) |
+                            static_cast<std::uint32_t>(right);
+  if (auto it = kern_cache.find(key); it != kern_cache.end()) return it->second;
+  const float k = static_cast<float>(stbtt_GetGlyphKernAdvance(&info, left, right));
+  kern_cache.emplace(key, k);
+  return k;
+}
+
+FontBook::FontBook() : impl_(std::make_unique<Impl>()) {}
+FontBook::~FontBook() = default;
+
+bool FontBook::add_face(std::span<const std::uint8_t> data, FontSpec spec) {
+  if (data.size() < 12) return false;
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+  if (offset < 0) return false;
+  FontFace face;
+  face.data = data;
+  face.spec = std::move(spec);
+  if (!stbtt_InitFont(&face.info, data.data(), offset)) return false;
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
+  face.ascent = static_cast<float>(ascent);
+  face.descent = static_cast<float>(descent);
+  const float em_scale = stbtt_ScaleForMappingEmToPixels(&face.info, 1.f);
+  if (!(em_scale > 0)) return false;
+  face.units_per_em = 1.f / em_scale;
+  impl_->faces.push_back(std::move(face));
+  return true;
+}
+
+std::size_t FontBook::face_count() const { return impl_->faces.size(); }
+
+// Same family first; within it the same slant, then the nearest weight (a tie goes to the heavier).
+int FontBook::Impl::match(const FontSpec& spec) const {
+  int best = -1;
+  int best_score = 0;
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const FontSpec& f = faces[i].spec;
+    if (f.family != spec.family) continue;
+    const int score = (f.italic != spec.italic ? 100000 : 0) +
+                      2 * std::abs(static_cast<int>(f.weight) - static_cast<int>(spec.weight)) +
+                      (f.weight < spec.weight ? 1 : 0);
+    if (best < 0 || score < best_score) {
+      best = static_cast<int>(i);
+      best_score = score;
+    }
+  }
+  if (best < 0 && !faces.empty()) best = 0;
+  return best;
+}
+
+void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float max_width, float scale,
+                           ShapedText& out) const {
+  out.glyphs.clear();
+  out.lines.clear();
+  out.width = 0;
+  out.face = match(style.font);
+  out.px = style.size * scale;
+  out.line_height = style.size * style.line_height * scale;
+  out.baseline = 0;
+  const FontFace* face = out.face >= 0 ? &faces[static_cast<std::size_t>(out.face)] : nullptr;
+  const float s = face ? out.px / face->units_per_em : 0.f;
+  if (face) {
+    const float content = (face->ascent - face->descent) * s;
+    out.baseline = (out.line_height - content) / 2 + face->ascent * s;
+  }
+  // Widths measured at one scale and fed back as a bound must not wrap at another.
+  const float limit = max_width * scale + 0.01f;
+
+  std::vector<Unit> units;
+  std::size_t para = 0;
+  for (;;) {
+    std::size_t para_end = text.find('\n', para);
+    if (para_end == std::string_view::npos) para_end = text.size();
+
+    units.clear();
+    for (std::size_t i = para; i < para_end;) {
+      const std::size_t at = i;
+      const char32_t cp = next_code_point(text.substr(0, para_end), i);
+      const bool control = cp < 0x20 && cp != U'\t';
+      int g = -1;
+      if (face && !control) g = face->glyph(cp == U'\t' ? U' ' : cp);
+      units.push_back({cp, at, g, (face && g >= 0) ? face->advance(g) * s : 0.f});
+    }
+    if (face) {
+      for (std::size_t k = 0; k + 1 < units.size(); ++k) {
+        if (units[k].glyph > 0 && units[k + 1].glyph > 0)
+          units[k].advance += face->kerning(units[k].glyph, units[k + 1].glyph) * s;
+      }
+    }
+
+    std::size_t line_begin = 0;
+    const std::size_t n = units.size();
+    do {
+      std::size_t j = line_begin;
+      float x = 0;
+      std::size_t fit_end = line_begin, next_start = n;  // last accepted word end, next word start
+      float fit_width = 0;
+      bool have_word = false;
+      bool broke = false;
+      while (j < n) {
+        if (is_break_space(units[j].cp)) {
+          fit_end = j;
+          fit_width = x;
+          have_word = true;
+          while (j < n && is_break_space(units[j].cp)) x += units[j++].advance;
+          next_start = j;
+          continue;
+        }
+        if (have_word && fit_end > line_begin && x + units[j].advance > limit) {
+          broke = true;
+          break;
+        }
+        x += units[j++].advance;
+      }
+      if (!broke) {
+        // The paragraph ends on this line: drop trailing spaces from its width.
+        std::size_t e = n;
+        float w = x;
+        while (e > line_begin && is_break_space(units[e - 1].cp)) w -= units[--e].advance;
+        fit_end = e;
+        fit_width = e > line_begin ? w : 0.f;
+        next_start = n;
+      }
+      ShapedLine line;
+      line.begin = line_begin < n ? units[line_begin].byte : para_end;
+      line.end = fit_end < n ? units[fit_end].byte : para_end;
+      line.first = out.glyphs.size();
+      line.width = std::max(0.f, fit_width);
+      float pen = 0;
+      for (std::size_t k = line_begin; k < fit_end; ++k) {
+        if (units[k].glyph >= 0 && !is_break_space(units[k].cp)) out.glyphs.push_back({units[k].glyph, pen});
+        pen += units[k].advance;
+      }
+      line.count = out.glyphs.size() - line.first;
+      out.width = std::max(out.width, line.width);
+      out.lines.push_back(line);
+      line_begin = next_start;
+    } while (line_begin < n);
+
+    if (para_end >= text.size()) break;
+    para = para_end + 1;
+  }
+}
+
+TextLayout FontBook::layout(std::string_view text, const TextStyle& style, float max_width, float scale) const {
+  if (!(scale > 0)) scale = 1;
+  ShapedText shaped;
+  impl_->shape(text, style, max_width, scale, shaped);
+  TextLayout out;
+  out.lines.reserve(shaped.lines.size());
+  for (const ShapedLine& l : shaped.lines) out.lines.push_back({l.begin, l.end, l.width / scale});
+  out.line_height = shaped.line_height / scale;
+  out.baseline = shaped.baseline / scale;
+  out.size = {shaped.width / scale, out.line_height * static_cast<float>(shaped.lines.size())};
+  return out;
+}
+
+}  // namespace gui

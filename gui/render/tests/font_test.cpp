@@ -1,0 +1,238 @@
+// Text measuring with the program's Be Vietnam Pro faces: face matching, metrics, kerning,
+// wrapping, and glyphs for every Vietnamese letter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "render/font_face.hpp"
+#include "testing/test_fonts.hpp"
+
+namespace gui {
+namespace {
+
+class Fonts : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    book_ = new FontBook;
+    ASSERT_TRUE(add_test_fonts(*book_));
+  }
+  static void TearDownTestSuite() {
+    delete book_;
+    book_ = nullptr;
+  }
+  static const FontBook& book() { return *book_; }
+  static TextStyle style(float size, std::uint16_t weight = 400, bool italic = false) {
+    TextStyle s;
+    s.size = size;
+    s.font.weight = weight;
+    s.font.italic = italic;
+    return s;
+  }
+  static inline FontBook* book_ = nullptr;
+};
+
+TEST(FontBookFaces, RejectsDataThatIsNoFont) {
+  FontBook book;
+  const std::vector<std::uint8_t> junk(4096, 0x5A);
+  EXPECT_FALSE(book.add_face(junk, {}));
+  EXPECT_FALSE(book.add_face({}, {}));
+  EXPECT_EQ(book.face_count(), 0u);
+  // A book without faces still lays out: nothing has width, lines keep their height.
+  const TextLayout l = book.layout("abc", {});
+  EXPECT_EQ(l.size.width, 0);
+  EXPECT_EQ(l.lines.size(), 1u);
+}
+
+TEST_F(Fonts, AllSixFacesLoad) {
+  EXPECT_EQ(book().face_count(), 6u);
+  for (const EmbeddedFile& f : be_vietnam_pro_files()) EXPECT_GT(f.bytes.size(), 100000u) << f.key;
+}
+
+TEST_F(Fonts, MatchingPrefersSlantThenNearestWeight) {
+  struct Case {
+    FontSpec asked;
+    std::uint16_t weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      {{"Be Vietnam Pro", 400, false}, 400, false}, {{"Be Vietnam Pro", 500, false}, 500, false},
+      {{"Be Vietnam Pro", 600, false}, 600, false}, {{"Be Vietnam Pro", 700, false}, 700, false},
+      {{"Be Vietnam Pro", 400, true}, 400, true},   {{"Be Vietnam Pro", 700, true}, 700, true},
+      {{"Be Vietnam Pro", 300, false}, 400, false}, {{"Be Vietnam Pro", 900, false}, 700, false},
+      {{"Be Vietnam Pro", 650, false}, 700, false},  // a tie goes to the heavier
+      {{"Be Vietnam Pro", 500, true}, 400, true},   {{"Be Vietnam Pro", 600, true}, 700, true},
+      {{"Nowhere Sans", 700, true}, 400, false},    // unknown family: the first face
+  };
+  for (const Case& c : cases) {
+    const int i = book().impl().match(c.asked);
+    ASSERT_GE(i, 0);
+    const FontSpec& got = book().impl().faces[static_cast<std::size_t>(i)].spec;
+    EXPECT_EQ(got.weight, c.weight) << c.asked.family << " " << c.asked.weight << " " << c.asked.italic;
+    EXPECT_EQ(got.italic, c.italic) << c.asked.family << " " << c.asked.weight << " " << c.asked.italic;
+  }
+}
+
+TEST_F(Fonts, LineHeightAndBaselineFollowTheStyle) {
+  for (float size : {12.f, 13.5f, 16.f, 28.f}) {
+    TextStyle s = style(size);
+    s.line_height = 1.3f;
+    const TextLayout one = book().layout("Xin chào", s);
+    EXPECT_FLOAT_EQ(one.line_height, size * 1.3f);
+    EXPECT_FLOAT_EQ(one.size.height, size * 1.3f);
+    // The baseline sits inside the line, below its middle, with room for descenders under it.
+    EXPECT_GT(one.baseline, one.line_height / 2);
+    EXPECT_LT(one.baseline, one.line_height - size * 0.15f);
+    const TextLayout three = book().layout("a\nb\nc", s);
+    EXPECT_EQ(three.lines.size(), 3u);
+    EXPECT_FLOAT_EQ(three.size.height, 3 * size * 1.3f);
+  }
+}
+
+TEST_F(Fonts, WidthScalesWithSizeAndNotWithDeviceScale) {
+  const std::string text = "Cài đặt Nuvra Office cho máy tính này";
+  const float w16 = book().layout(text, style(16)).size.width;
+  EXPECT_GT(w16, 200.f);
+  EXPECT_LT(w16, 400.f);
+  EXPECT_NEAR(book().layout(text, style(32)).size.width, 2 * w16, 0.01f);
+  for (float scale : {1.25f, 1.5f, 2.f, 3.f})
+    EXPECT_NEAR(book().layout(text, style(16), INFINITY, scale).size.width, w16, 0.01f) << scale;
+}
+
+TEST_F(Fonts, HeavierFacesAreWiderAndItalicDiffers) {
+  const std::string text = "Chọn ứng dụng";
+  float previous = 0;
+  for (std::uint16_t w : {400, 500, 600, 700}) {
+    const float width = book().layout(text, style(16, w)).size.width;
+    EXPECT_GT(width, previous) << w;
+    previous = width;
+  }
+  EXPECT_NE(book().layout(text, style(16, 400, true)).size.width, book().layout(text, style(16)).size.width);
+}
+
+TEST_F(Fonts, PairKerningTightensClassicPairs) {
+  // Without kerning a pair is exactly the sum of its letters.
+  for (const char* pair : {"AV", "To", "Ty", "VA"}) {
+    const std::string p = pair;
+    const float joined = book().layout(p, style(40)).size.width;
+    const float apart = book().layout(p.substr(0, 1), style(40)).size.width + book().layout(p.substr(1), style(40)).size.width;
+    EXPECT_LT(joined, apart - 0.5f) << pair;
+  }
+}
+
+TEST_F(Fonts, WrapsAtSpacesWithinTheWidth) {
+  const TextStyle s = style(16);
+  const std::string text = "một hai ba bốn năm";
+  const float two_words = book().layout("một hai", s).size.width;
+  const TextLayout l = book().layout(text, s, two_words);
+  ASSERT_EQ(l.lines.size(), 3u);
+  auto line_text = [&](const TextLine& line) { return text.substr(line.begin, line.end - line.begin); };
+  EXPECT_EQ(line_text(l.lines[0]), "một hai");
+  EXPECT_EQ(line_text(l.lines[1]), "ba bốn");
+  EXPECT_EQ(line_text(l.lines[2]), "năm");
+  EXPECT_FLOAT_EQ(l.lines[0].width, two_words);
+  for (const TextLine& line : l.lines) EXPECT_LE(line.width, two_words + 0.001f);
+  EXPECT_FLOAT_EQ(l.size.width, two_words);
+  EXPECT_FLOAT_EQ(l.size.height, 3 * l.line_height);
+}
+
+TEST_F(Fonts, MeasuredWidthFedBackDoesNotWrapAtAnyScale) {
+  const std::string texts[] = {"Đang cài đặt các ứng dụng đã chọn", "Tiếp tục", "Huỷ", "Xong rồi!"};
+  for (const std::string& t : texts) {
+    for (float scale : {1.f, 1.25f, 1.5f, 1.75f, 2.f}) {
+      for (float size : {13.5f, 15.f, 22.f}) {
+        const float w = book().layout(t, style(size, 600), INFINITY, scale).size.width;
+        EXPECT_EQ(book().layout(t, style(size, 600), w, scale).lines.size(), 1u) << t << " @" << scale;
+      }
+    }
+  }
+}
+
+TEST_F(Fonts, EdgeCasesOfLines) {
+  const TextStyle s = style(16);
+  struct Case {
+    std::string text;
+    float max_width;
+    std::vector<std::string> lines;
+  };
+  const float word = book().layout("abcdefghij", s).size.width;
+  const Case cases[] = {
+      {"", INFINITY, {""}},
+      {"\n", INFINITY, {"", ""}},
+      {"ab\n\ncd", INFINITY, {"ab", "", "cd"}},
+      {"ab\r\ncd", INFINITY, {"ab\r", "cd"}},
+      {"abcdefghij abcdefghijabcdefghij ab", word, {"abcdefghij", "abcdefghijabcdefghij", "ab"}},  // overflows whole
+      {"  indented", INFINITY, {"  indented"}},
+      {"trailing   ", INFINITY, {"trailing"}},
+      {"abcdefghij    abcdefghij", word, {"abcdefghij", "abcdefghij"}},
+      {"abc", 0, {"abc"}},
+  };
+  for (const Case& c : cases) {
+    const TextLayout l = book().layout(c.text, s, c.max_width);
+    std::vector<std::string> got;
+    for (const TextLine& line : l.lines) got.push_back(c.text.substr(line.begin, line.end - line.begin));
+    EXPECT_EQ(got, c.lines) << "'" << c.text << "'";
+  }
+  // Trailing spaces add no width; inner spaces do.
+  EXPECT_FLOAT_EQ(book().layout("ab   ", s).size.width, book().layout("ab", s).size.width);
+  EXPECT_GT(book().layout("a b", s).size.width, book().layout("ab", s).size.width);
+  // The overflowing word is wider than the bound and says so.
+  EXPECT_GT(book().layout("abcdefghijabcdefghij", s, word).size.width, word);
+}
+
+TEST_F(Fonts, MalformedUtf8StillLaysOut) {
+  const std::string bad = std::string("a\xC3") + "b\xE1\xBB" + "\xFF" + "c";
+  const TextLayout l = book().layout(bad, style(16));
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_EQ(l.lines[0].end, bad.size());
+  EXPECT_GT(l.size.width, book().layout("abc", style(16)).size.width);  // replacement glyphs show
+}
+
+// Every precomposed Vietnamese letter has its own glyph in every face: a mark above reaches higher
+// than the bare letter, a dot below lower, a horn or breve changes the outline.
+TEST_F(Fonts, EveryVietnameseLetterHasItsOwnGlyph) {
+  const char* rows[] = {
+      "aàáảãạ", "ăằắẳẵặ", "âầấẩẫậ", "eèéẻẽẹ", "êềếểễệ", "iìíỉĩị", "oòóỏõọ", "ôồốổỗộ", "ơờớởỡợ",
+      "uùúủũụ", "ưừứửữự", "yỳýỷỹỵ", "AÀÁẢÃẠ", "ĂẰẮẲẴẶ", "ÂẦẤẨẪẬ", "EÈÉẺẼẸ", "ÊỀẾỂỄỆ", "IÌÍỈĨỊ",
+      "OÒÓỎÕỌ", "ÔỒỐỔỖỘ", "ƠỜỚỞỠỢ", "UÙÚỦŨỤ", "ƯỪỨỬỮỰ", "YỲÝỶỸỴ", "dđ", "DĐ", "aăâ", "eê", "oôơ",
+      "uư", "AĂÂ", "EÊ", "OÔƠ", "UƯ"};
+  const auto decode = [](const std::string& s) {
+    std::vector<char32_t> cps;
+    for (std::size_t i = 0; i < s.size();) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t cp = len == 1 ? b : b & (0xFF >> (len + 1));
+      for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      cps.push_back(cp);
+      i += static_cast<std::size_t>(len);
+    }
+    return cps;
+  };
+  const auto& faces = book().impl().faces;
+  int letters = 0;
+  for (const FontFace& face : faces) {
+    letters = 0;
+    for (const char* row : rows) {
+      const std::vector<char32_t> cps = decode(row);
+      const char32_t base = cps[0];
+      const int base_glyph = face.glyph(base);
+      int bx0, by0, bx1, by1;
+      ASSERT_TRUE(stbtt_GetGlyphBox(&face.info, base_glyph, &bx0, &by0, &bx1, &by1));
+      for (std::size_t k = 1; k < cps.size(); ++k) {
+        ++letters;
+        const int g = face.glyph(cps[k]);
+        ASSERT_GT(g, 0) << "U+" << std::hex << static_cast<unsigned>(cps[k]) << " weight " << face.spec.weight;
+        EXPECT_NE(g, base_glyph);
+        int x0, y0, x1, y1;
+        ASSERT_TRUE(stbtt_GetGlyphBox(&face.info, g, &x0, &y0, &x1, &y1));
+        EXPECT_TRUE(y1 > by1 || y0 < by0 || x1 > bx1) << "U+" << std::hex << static_cast<unsigned>(cps[k]);
+        EXPECT_GT(face.advance(g), 0);
+      }
+    }
+  }
+  EXPECT_EQ(letters, 134);  // 67 letters with marks in each case
+}
+
+}  // namespace
+}  // namespace gui

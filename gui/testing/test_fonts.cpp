@@ -1,0 +1,19 @@
+#include "testing/test_fonts.hpp"
+
+#include <string>
+
+namespace gui {
+
+bool add_test_fonts(FontBook& book) {
+  bool ok = true;
+  for (const EmbeddedFile& f : be_vietnam_pro_files()) {
+    std::string key(f.key);
+    FontSpec spec;
+    spec.italic = key.back() == 'i';
+    spec.weight = static_cast<std::uint16_t>(std::stoi(key.substr(0, 3)));
+    ok = book.add_face(f.bytes, spec) && ok;
+  }
+  return ok;
+}
+
+}  // namespace gui

@@ -1,0 +1,101 @@
+#include "widget/button.hpp"
+
+#include "layout/flex.hpp"
+#include "widget/paint.hpp"
+
+namespace gui {
+namespace {
+
+struct ButtonState : WidgetState {
+  bool pressed = false;
+  bool hovered = false;
+};
+
+WidgetStatus to_probe(ButtonStatus s) {
+  switch (s) {
+    case ButtonStatus::Active: return WidgetStatus::Active;
+    case ButtonStatus::Hovered: return WidgetStatus::Hovered;
+    case ButtonStatus::Pressed: return WidgetStatus::Pressed;
+    case ButtonStatus::Disabled: return WidgetStatus::Disabled;
+  }
+  return WidgetStatus::None;
+}
+
+}  // namespace
+
+std::unique_ptr<WidgetState> ButtonWidget::make_state() const { return std::make_unique<ButtonState>(); }
+
+ButtonStatus ButtonWidget::status(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
+  if (!enabled()) return ButtonStatus::Disabled;
+  if (!cursor.is_over(node.bounds)) return ButtonStatus::Active;
+  return tree.get<ButtonState>().pressed ? ButtonStatus::Pressed : ButtonStatus::Hovered;
+}
+
+LayoutNode ButtonWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
+  return padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
+}
+
+void ButtonWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+  const ButtonStatus st = status(tree, node, cursor);
+  const ButtonStyle s = style_ ? style_(ctx.theme, st) : defaults::button(ctx.theme, st);
+  draw_box(ctx, node.bounds, s.background, s.border, s.snap);
+  const Color saved = ctx.text_color;
+  ctx.text_color = s.text_color;
+  if (clip_) {
+    ClipScope scope(ctx, node.bounds);
+    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
+  } else {
+    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor);
+  }
+  ctx.text_color = saved;
+}
+
+EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
+                                   Shell& shell) {
+  if (kids_[0]->on_event(tree.children[0], event, node.children[0], cursor, shell) == EventStatus::Captured)
+    return EventStatus::Captured;
+  auto& st = tree.get<ButtonState>();
+  const bool over = cursor.is_over(node.bounds);
+  if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
+    // A disabled button arms too, so that the release is swallowed with the press.
+    st.pressed = true;
+    if (enabled()) shell.request_redraw();
+    return EventStatus::Captured;
+  }
+  if (const auto* r = std::get_if<MouseReleased>(&event); r && r->button == MouseButton::Left && st.pressed) {
+    st.pressed = false;
+    shell.request_redraw();
+    if (enabled() && over) shell.publish(on_press_());
+    return EventStatus::Captured;
+  }
+  if (std::holds_alternative<FocusLost>(event) && st.pressed) {
+    st.pressed = false;
+    shell.request_redraw();
+  }
+  if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
+    if (over != st.hovered) {
+      st.hovered = over;
+      shell.request_redraw();
+    }
+  }
+  return EventStatus::Ignored;
+}
+
+Interaction ButtonWidget::interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
+  if (enabled() && cursor.is_over(node.bounds)) return Interaction::Pointer;
+  return kids_[0]->interaction(tree.children[0], node.children[0], cursor);
+}
+
+void ButtonWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
+  probe.add({.kind = WidgetKind::Button,
+             .bounds = node.bounds,
+             .enabled = enabled(),
+             .status = to_probe(status(tree, node, cursor))});
+  probe.enter();
+  if (clip_) probe.push_clip(node.bounds);
+  kids_[0]->probe(tree.children[0], node.children[0], cursor, probe);
+  if (clip_) probe.pop_clip();
+  probe.leave();
+}
+
+}  // namespace gui

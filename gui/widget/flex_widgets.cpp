@@ -1,0 +1,50 @@
+#include "widget/flex_widgets.hpp"
+
+#include "widget/paint.hpp"
+
+namespace gui {
+
+Length FlexWidget::width() const {
+  if (width_) return *width_;
+  Length l = Shrink;
+  for (const auto& k : kids_) l = l.enclose(k->width().fluid());
+  return l;
+}
+
+Length FlexWidget::height() const {
+  if (height_) return *height_;
+  Length l = Shrink;
+  for (const auto& k : kids_) l = l.enclose(k->height().fluid());
+  return l;
+}
+
+LayoutNode FlexWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
+  const FlexParams p{axis_, width(), height(), padding_, spacing_, align_};
+  return flex(p, ctx, limits, kids_, tree.children);
+}
+
+void FlexWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+  if (clip_) {
+    ClipScope scope(ctx, node.bounds);
+    Widget::draw(tree, ctx, node, cursor.within(node.bounds));
+  } else {
+    Widget::draw(tree, ctx, node, cursor);
+  }
+}
+
+EventStatus FlexWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) {
+  return Widget::on_event(tree, event, node, clip_ ? cursor.within(node.bounds) : cursor, shell);
+}
+
+Interaction FlexWidget::interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
+  return Widget::interaction(tree, node, clip_ ? cursor.within(node.bounds) : cursor);
+}
+
+void FlexWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
+  probe.add({.kind = axis_ == Axis::Horizontal ? WidgetKind::Row : WidgetKind::Column, .bounds = node.bounds});
+  if (clip_) probe.push_clip(node.bounds);
+  Widget::probe(tree, node, clip_ ? cursor.within(node.bounds) : cursor, probe);
+  if (clip_) probe.pop_clip();
+}
+
+}  // namespace gui

@@ -1,0 +1,77 @@
+#pragma once
+// Raster images and SVG drawings. Both keep their natural proportions inside their box unless
+// told to stretch to it.
+#include <optional>
+
+#include "render/resources.hpp"
+#include "widget/style.hpp"
+#include "widget/widget.hpp"
+
+namespace gui {
+
+// Contain keeps the proportions inside the box; Stretch fills it in both directions independently.
+enum class ContentFit { Contain, Stretch };
+
+// The box a picture of natural size `natural` takes under these lengths and limits, and where it is
+// drawn inside that box.
+Size picture_layout_size(const Limits& limits, Length w, Length h, Size natural, ContentFit fit);
+Rect picture_draw_rect(Rect box, Size natural, ContentFit fit);
+
+class Image : public Widget {
+ public:
+  explicit Image(ImageHandle handle) : handle_(std::move(handle)) {}
+
+  Image& width(Length w) { width_ = w; return *this; }
+  Image& height(Length h) { height_ = h; return *this; }
+  Image& content_fit(ContentFit f) { fit_ = f; return *this; }
+  Image& filter(ImageFilter f) { filter_ = f; return *this; }
+  Image& opacity(float o) { opacity_ = o; return *this; }
+
+  Length width() const override { return width_; }
+  Length height() const override { return height_; }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+
+ private:
+  Size natural() const;
+  ImageHandle handle_;
+  Length width_ = Shrink, height_ = Shrink;
+  ContentFit fit_ = ContentFit::Contain;
+  ImageFilter filter_ = ImageFilter::Linear;
+  float opacity_ = 1;
+};
+
+inline Image image(ImageHandle handle) { return Image(std::move(handle)); }
+
+// The natural size of an SVG document: its root's width and height, else its viewBox, else 24 x 24.
+Size svg_natural_size(const std::string& document);
+
+class Svg : public Widget {
+ public:
+  explicit Svg(SvgHandle handle);
+
+  Svg& width(Length w) { width_ = w; return *this; }
+  Svg& height(Length h) { height_ = h; return *this; }
+  Svg& content_fit(ContentFit f) { fit_ = f; return *this; }
+  Svg& opacity(float o) { opacity_ = o; return *this; }
+  Svg& style(SvgStyleFn f) { style_ = std::move(f); return *this; }
+
+  Length width() const override { return width_; }
+  Length height() const override { return height_; }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+
+ private:
+  SvgHandle handle_;
+  Size natural_;
+  Length width_ = Fill, height_ = Shrink;
+  ContentFit fit_ = ContentFit::Contain;
+  float opacity_ = 1;
+  SvgStyleFn style_;
+};
+
+inline Svg svg(SvgHandle handle) { return Svg(std::move(handle)); }
+
+}  // namespace gui

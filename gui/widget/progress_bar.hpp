@@ -1,0 +1,33 @@
+#pragma once
+// ProgressBar: a track with a bar filled to `value` within `range` (clamped). 30 px high and as
+// wide as its room unless set.
+#include "widget/style.hpp"
+#include "widget/widget.hpp"
+
+namespace gui {
+
+class ProgressBar : public Widget {
+ public:
+  ProgressBar(float min, float max, float value) : min_(min), max_(max), value_(value) {}
+
+  ProgressBar& width(Length w) { width_ = w; return *this; }
+  ProgressBar& height(Length h) { height_ = h; return *this; }
+  ProgressBar& style(ProgressBarStyleFn f) { style_ = std::move(f); return *this; }
+
+  // The filled share, 0..1.
+  float fraction() const;
+  Length width() const override { return width_; }
+  Length height() const override { return height_; }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+
+ private:
+  float min_, max_, value_;
+  Length width_ = Fill, height_ = Fixed(30);
+  ProgressBarStyleFn style_;
+};
+
+inline ProgressBar progress_bar(float min, float max, float value) { return {min, max, value}; }
+
+}  // namespace gui

@@ -1,0 +1,161 @@
+#include "widget/scrollable.hpp"
+
+#include <algorithm>
+
+#include "widget/paint.hpp"
+
+namespace gui {
+namespace {
+
+struct ScrollState : WidgetState {
+  float offset = 0;
+  float content_height = 0;
+  std::optional<float> grab;  // while dragging the scroller: where in it the pointer took hold
+  bool hovered = false;
+};
+
+struct Bar {
+  Rect rail, scroller;
+};
+
+float max_offset(const ScrollState& st, const Rect& viewport) {
+  return std::max(0.f, st.content_height - viewport.height);
+}
+
+std::optional<Bar> bar_of(const ScrollState& st, const Rect& b) {
+  if (st.content_height <= b.height || b.height <= 0) return std::nullopt;
+  const Rect rail{b.right() - ScrollableWidget::BarWidth, b.y, ScrollableWidget::BarWidth, b.height};
+  const float h = std::max(b.height * b.height / st.content_height, std::min(8.f, b.height));
+  const float top = b.y + (b.height - h) * (st.offset / max_offset(st, b));
+  const float sx = rail.x + (rail.width - ScrollableWidget::ScrollerWidth) / 2;
+  return Bar{rail, {sx, top, ScrollableWidget::ScrollerWidth, h}};
+}
+
+ScrollableStatus status_of(const ScrollState& st, const Rect& b, Cursor cursor) {
+  if (st.grab) return ScrollableStatus::Dragged;
+  return cursor.is_over(b) ? ScrollableStatus::Hovered : ScrollableStatus::Active;
+}
+
+void set_offset(ScrollState& st, const Rect& b, float v, Shell& shell) {
+  v = std::clamp(v, 0.f, max_offset(st, b));
+  if (v != st.offset) {
+    st.offset = v;
+    shell.invalidate_layout();
+  }
+}
+
+// The offset that puts the scroller's top at `top`.
+float offset_for(const ScrollState& st, const Rect& b, const Bar& bar, float top) {
+  const float travel = b.height - bar.scroller.height;
+  return travel <= 0 ? 0 : (top - b.y) / travel * max_offset(st, b);
+}
+
+}  // namespace
+
+std::unique_ptr<WidgetState> ScrollableWidget::make_state() const { return std::make_unique<ScrollState>(); }
+
+float ScrollableWidget::offset(const Tree& tree) { return tree.get<ScrollState>().offset; }
+
+LayoutNode ScrollableWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
+  auto& st = tree.get<ScrollState>();
+  const Limits l = limits.width(width()).height(height());
+  LayoutNode content = kids_[0]->layout(tree.children[0], ctx, Limits{{l.min.width, 0}, {l.max.width, Unbounded}});
+  st.content_height = content.size().height;
+  const Size size = l.resolve(width(), height(), content.size());
+  const Rect viewport{0, 0, size.width, size.height};
+  st.offset = std::clamp(st.offset, 0.f, max_offset(st, viewport));
+  content.move_to({0, -st.offset});
+  std::vector<LayoutNode> kids;
+  kids.push_back(std::move(content));
+  return LayoutNode(size, std::move(kids));
+}
+
+void ScrollableWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+  const auto& st = tree.get<ScrollState>();
+  const Rect b = node.bounds;
+  const ScrollableStatus status = status_of(st, b, cursor);
+  const ScrollableStyle s = style_ ? style_(ctx.theme, status) : defaults::scrollable(ctx.theme, status);
+  draw_box(ctx, b, s.container.background, s.container.border, s.container.snap);
+  const Color saved = ctx.text_color;
+  if (s.container.text_color) ctx.text_color = *s.container.text_color;
+  {
+    ClipScope scope(ctx, b);
+    kids_[0]->draw(tree.children[0], ctx, node.children[0], st.grab ? cursor.covered() : cursor.within(b));
+  }
+  ctx.text_color = saved;
+  if (const auto bar = bar_of(st, b)) {
+    const Rail& rail = s.vertical_rail;
+    draw_box(ctx, bar->rail, rail.background, rail.border, true);
+    draw_box(ctx, bar->scroller, rail.scroller.color, rail.scroller.border, true);
+  }
+}
+
+EventStatus ScrollableWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
+                                       Shell& shell) {
+  auto& st = tree.get<ScrollState>();
+  const Rect b = node.bounds;
+  const auto bar = bar_of(st, b);
+
+  if (st.grab) {
+    if (const auto* m = std::get_if<MouseMoved>(&event); m && bar) {
+      set_offset(st, b, offset_for(st, b, *bar, m->position.y - *st.grab), shell);
+      return EventStatus::Captured;
+    }
+    if (std::holds_alternative<MouseReleased>(event) || std::holds_alternative<FocusLost>(event)) {
+      st.grab.reset();
+      shell.request_redraw();
+      return EventStatus::Captured;
+    }
+  }
+  if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && bar) {
+    if (const auto pos = cursor.over(bar->rail)) {
+      if (bar->scroller.contains(*pos)) {
+        st.grab = pos->y - bar->scroller.y;
+      } else {  // a press on the rail centres the scroller there, ready to drag
+        st.grab = bar->scroller.height / 2;
+        set_offset(st, b, offset_for(st, b, *bar, pos->y - *st.grab), shell);
+      }
+      shell.request_redraw();
+      return EventStatus::Captured;
+    }
+  }
+  if (kids_[0]->on_event(tree.children[0], event, node.children[0], cursor.within(b), shell) == EventStatus::Captured)
+    return EventStatus::Captured;
+  if (const auto* w = std::get_if<WheelScrolled>(&event); w && cursor.is_over(b)) {
+    const float before = st.offset;
+    set_offset(st, b, st.offset - w->dy * LinePx, shell);
+    return st.offset != before ? EventStatus::Captured : EventStatus::Ignored;
+  }
+  if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
+    const bool over = cursor.is_over(b);
+    if (over != st.hovered) {
+      st.hovered = over;
+      shell.request_redraw();
+    }
+  }
+  return EventStatus::Ignored;
+}
+
+Interaction ScrollableWidget::interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
+  const auto& st = tree.get<ScrollState>();
+  if (st.grab) return Interaction::Grabbing;
+  if (const auto bar = bar_of(st, node.bounds); bar && cursor.is_over(bar->rail)) return Interaction::Idle;
+  return kids_[0]->interaction(tree.children[0], node.children[0], cursor.within(node.bounds));
+}
+
+void ScrollableWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
+  const auto& st = tree.get<ScrollState>();
+  const ScrollableStatus s = status_of(st, node.bounds, cursor);
+  probe.add({.kind = WidgetKind::Scrollable,
+             .bounds = node.bounds,
+             .status = s == ScrollableStatus::Dragged   ? WidgetStatus::Dragged
+                       : s == ScrollableStatus::Hovered ? WidgetStatus::Hovered
+                                                        : WidgetStatus::Active});
+  probe.enter();
+  probe.push_clip(node.bounds);
+  kids_[0]->probe(tree.children[0], node.children[0], cursor.within(node.bounds), probe);
+  probe.pop_clip();
+  probe.leave();
+}
+
+}  // namespace gui

@@ -1,0 +1,62 @@
+#pragma once
+// Scrollable: a vertical viewport over content of any height. The content is clipped to the
+// viewport for drawing and for the pointer; the wheel (60 px a line) and the scroller move it.
+// The default bar is 10 wide with no margin and lies over the content's right edge; it shows only
+// when the content is taller than the viewport. The offset lives in the Tree, so it survives
+// rebuilds of the view.
+#include <optional>
+
+#include "widget/element.hpp"
+#include "widget/style.hpp"
+
+namespace gui {
+
+class ScrollableWidget : public Widget {
+ public:
+  ScrollableWidget(const ScrollableWidget&) = delete;
+  ScrollableWidget(ScrollableWidget&&) = default;
+  explicit ScrollableWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
+
+  static constexpr float BarWidth = 10;
+  static constexpr float ScrollerWidth = 10;
+  static constexpr float LinePx = 60;
+
+  std::optional<Length> width_, height_;
+  ScrollableStyleFn style_;
+
+  Length width() const override { return width_.value_or(kids_[0]->width().fluid()); }
+  Length height() const override { return height_.value_or(Shrink); }
+  std::unique_ptr<WidgetState> make_state() const override;
+  std::span<const WidgetPtr> children() const override { return kids_; }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
+  Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
+  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+
+  // The current offset from the top, in logical px.
+  static float offset(const Tree& tree);
+
+ private:
+  std::vector<WidgetPtr> kids_;
+};
+
+template <class Msg>
+class Scrollable : public ScrollableWidget {
+ public:
+  using message_type = Msg;
+  explicit Scrollable(Element<Msg> content) : ScrollableWidget(std::move(content).release()) {}
+
+  Scrollable&& width(Length w) { width_ = w; return std::move(*this); }
+  Scrollable&& height(Length h) { height_ = h; return std::move(*this); }
+  Scrollable&& style(ScrollableStyleFn f) { style_ = std::move(f); return std::move(*this); }
+  using ScrollableWidget::height;
+  using ScrollableWidget::width;
+};
+
+template <class Msg>
+Scrollable<Msg> scrollable(Element<Msg> content) {
+  return Scrollable<Msg>(std::move(content));
+}
+
+}  // namespace gui

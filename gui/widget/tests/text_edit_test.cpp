@@ -1,0 +1,84 @@
+// The editing model of text inputs: characters, words, selection.
+#include <gtest/gtest.h>
+
+#include "widget/text_edit.hpp"
+
+namespace gui {
+namespace {
+
+TextEditor at_end(std::string v) {
+  TextEditor e{std::move(v)};
+  e.caret = e.value.size();
+  return e;
+}
+
+TEST(TextEdit, CharactersWithCombiningMarksMoveAndEraseAsOne) {
+  // "e" + combining circumflex + combining dot below, then "t": two characters.
+  const std::string decomposed = "e\xCC\x82\xCC\xA3t";
+  EXPECT_EQ(next_grapheme(decomposed, 0), 5u);
+  EXPECT_EQ(prev_grapheme(decomposed, 5), 0u);
+  TextEditor e = at_end(decomposed);
+  e.backspace();
+  EXPECT_EQ(e.value, "e\xCC\x82\xCC\xA3");
+  e.backspace();
+  EXPECT_EQ(e.value, "");
+  // Precomposed Vietnamese: one code point, one character, several bytes.
+  TextEditor v = at_end("Việt");
+  v.apply(Key::Left, {});
+  v.backspace();
+  EXPECT_EQ(v.value, "Vit");
+  EXPECT_EQ(v.caret, 2u);
+}
+
+TEST(TextEdit, KeysMoveTheCaretAndEdit) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Key, Modifiers>> keys;
+    std::string value;
+    std::size_t caret;
+    std::string selected;
+  };
+  const Modifiers none{}, shift{true}, ctrl{false, true}, ctrl_shift{true, true};
+  const std::vector<Case> cases = {
+      {"home", {{Key::Home, none}}, "Nuvra Office ổ", 0, ""},
+      {"ctrl left stops at word start", {{Key::Left, ctrl}}, "Nuvra Office ổ", 13, ""},
+      {"two ctrl lefts", {{Key::Left, ctrl}, {Key::Left, ctrl}}, "Nuvra Office ổ", 6, ""},
+      {"shift left selects one character", {{Key::Left, shift}}, "Nuvra Office ổ", 13, "ổ"},
+      {"ctrl shift left selects the word", {{Key::Left, ctrl_shift}, {Key::Left, ctrl_shift}}, "Nuvra Office ổ", 6,
+       "Office ổ"},
+      {"selection then backspace", {{Key::Left, ctrl_shift}, {Key::Backspace, none}}, "Nuvra Office ", 13, ""},
+      {"ctrl backspace erases a word", {{Key::Backspace, ctrl}}, "Nuvra Office ", 13, ""},
+      {"delete at the end does nothing", {{Key::Delete, none}}, "Nuvra Office ổ", 16, ""},
+      {"home then delete", {{Key::Home, none}, {Key::Delete, none}}, "uvra Office ổ", 0, ""},
+      {"home then ctrl delete", {{Key::Home, none}, {Key::Delete, ctrl}}, " Office ổ", 0, ""},
+      {"select all", {{Key::A, ctrl}}, "Nuvra Office ổ", 16, "Nuvra Office ổ"},
+      {"left collapses a selection to its start", {{Key::A, ctrl}, {Key::Left, none}}, "Nuvra Office ổ", 0, ""},
+      {"right collapses a selection to its end", {{Key::Home, none}, {Key::End, shift}, {Key::Right, none}},
+       "Nuvra Office ổ", 16, ""},
+  };
+  for (const auto& c : cases) {
+    TextEditor e = at_end("Nuvra Office ổ");
+    for (const auto& [k, m] : c.keys) e.apply(k, m);
+    EXPECT_EQ(e.value, c.value) << c.name;
+    EXPECT_EQ(e.caret, c.caret) << c.name;
+    EXPECT_EQ(std::string(e.selected()), c.selected) << c.name;
+  }
+}
+
+TEST(TextEdit, TypingReplacesTheSelectionAndClampFixesACaretInsideACharacter) {
+  TextEditor e = at_end("Thư mục Apps");
+  e.apply(Key::Left, {true, true});
+  e.insert("Ứng dụng");
+  EXPECT_EQ(e.value, "Thư mục Ứng dụng");
+  EXPECT_EQ(e.caret, e.value.size());
+  // The program shortened the value behind the editor's back: the caret moves inside it.
+  TextEditor f{"Việt", 4, std::nullopt};  // byte 4 is inside "ệ" (bytes 2..4)
+  f.clamp();
+  EXPECT_EQ(f.caret, 2u);
+  f.caret = 99;
+  f.clamp();
+  EXPECT_EQ(f.caret, 6u);
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,170 @@
+#include "widget/text_edit.hpp"
+
+#include <algorithm>
+
+namespace gui {
+namespace {
+
+// Decodes the code point at `at` and returns it with its length (invalid bytes count as one).
+std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t at) {
+  const auto b = static_cast<unsigned char>(s[at]);
+  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  if (at + n > s.size()) n = 1;
+  char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[at + i]);
+    if ((c & 0xC0) != 0x80) return {b, 1};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return {cp, n};
+}
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Marks that attach to the character before them.
+bool is_extending(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) ||
+         cp == 0x200D;
+}
+
+std::size_t prev_code_point(std::string_view s, std::size_t at) {
+  if (at == 0) return 0;
+  std::size_t i = at - 1;
+  while (i > 0 && is_continuation(static_cast<unsigned char>(s[i])) && at - i < 4) --i;
+  return i;
+}
+
+bool is_space(std::string_view s, std::size_t at) { return s[at] == ' ' || s[at] == '\t'; }
+
+}  // namespace
+
+std::size_t next_grapheme(std::string_view s, std::size_t at) {
+  if (at >= s.size()) return s.size();
+  at += decode(s, at).second;
+  while (at < s.size()) {
+    const auto [cp, n] = decode(s, at);
+    if (!is_extending(cp)) break;
+    at += n;
+  }
+  return at;
+}
+
+std::size_t prev_grapheme(std::string_view s, std::size_t at) {
+  at = std::min(at, s.size());
+  while (at > 0) {
+    at = prev_code_point(s, at);
+    if (at == 0 || !is_extending(decode(s, at).first)) break;
+  }
+  return at;
+}
+
+std::size_t next_word_end(std::string_view s, std::size_t at) {
+  while (at < s.size() && is_space(s, at)) at = next_grapheme(s, at);
+  while (at < s.size() && !is_space(s, at)) at = next_grapheme(s, at);
+  return at;
+}
+
+std::size_t prev_word_start(std::string_view s, std::size_t at) {
+  while (at > 0 && is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
+  while (at > 0 && !is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
+  return at;
+}
+
+std::string_view TextEditor::selected() const {
+  return std::string_view(value).substr(selection_start(), selection_end() - selection_start());
+}
+
+void TextEditor::clamp() {
+  auto fix = [&](std::size_t at) {
+    at = std::min(at, value.size());
+    // Step back to the start of the character that holds `at`.
+    std::size_t start = 0;
+    while (start < value.size()) {
+      const std::size_t next = next_grapheme(value, start);
+      if (next > at) break;
+      start = next;
+    }
+    return start;
+  };
+  caret = fix(caret);
+  if (anchor) anchor = fix(*anchor);
+}
+
+void TextEditor::erase_selection() {
+  if (!has_selection()) {
+    anchor.reset();
+    return;
+  }
+  const std::size_t a = selection_start(), b = selection_end();
+  value.erase(a, b - a);
+  caret = a;
+  anchor.reset();
+}
+
+void TextEditor::insert(std::string_view text) {
+  erase_selection();
+  value.insert(caret, text);
+  caret += text.size();
+}
+
+void TextEditor::backspace() {
+  if (has_selection()) return erase_selection();
+  anchor.reset();
+  const std::size_t start = prev_grapheme(value, caret);
+  value.erase(start, caret - start);
+  caret = start;
+}
+
+void TextEditor::erase_forward() {
+  if (has_selection()) return erase_selection();
+  anchor.reset();
+  value.erase(caret, next_grapheme(value, caret) - caret);
+}
+
+void TextEditor::move_to(std::size_t at, bool select) {
+  if (select) {
+    if (!anchor) anchor = caret;
+  } else {
+    anchor.reset();
+  }
+  caret = std::min(at, value.size());
+}
+
+void TextEditor::select_all() {
+  anchor = 0;
+  caret = value.size();
+}
+
+bool TextEditor::apply(Key key, Modifiers mods) {
+  clamp();
+  const std::string before = value;
+  const bool sel = mods.shift;
+  switch (key) {
+    case Key::Backspace:
+      if (mods.control && !has_selection()) move_to(prev_word_start(value, caret), true);
+      backspace();
+      break;
+    case Key::Delete:
+      if (mods.control && !has_selection()) move_to(next_word_end(value, caret), true);
+      erase_forward();
+      break;
+    case Key::Left:
+      if (has_selection() && !sel) move_to(selection_start(), false);
+      else move_to(mods.control ? prev_word_start(value, caret) : prev_grapheme(value, caret), sel);
+      break;
+    case Key::Right:
+      if (has_selection() && !sel) move_to(selection_end(), false);
+      else move_to(mods.control ? next_word_end(value, caret) : next_grapheme(value, caret), sel);
+      break;
+    case Key::Home: move_to(0, sel); break;
+    case Key::End: move_to(value.size(), sel); break;
+    case Key::A:
+      if (mods.control) select_all();
+      break;
+    default: break;
+  }
+  return value != before;
+}
+
+}  // namespace gui

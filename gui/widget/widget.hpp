@@ -1,0 +1,114 @@
+#pragma once
+// The type-erased widget interface that every element implements, the Tree that keeps widget state
+// across view rebuilds, and the contexts that layout, drawing and event handling receive.
+//
+// A view is rebuilt after every message; what must survive (a pressed button, a scroll offset, the
+// caret of a text input) lives in the Tree, which is matched to the new widgets by position and
+// widget type. Messages are erased to std::any here; Element<Msg> restores the type.
+#include <any>
+#include <memory>
+#include <span>
+#include <typeindex>
+#include <vector>
+
+#include "base/cursor.hpp"
+#include "base/event.hpp"
+#include "base/length.hpp"
+#include "layout/limits.hpp"
+#include "layout/node.hpp"
+#include "render/display_list.hpp"
+#include "render/font.hpp"
+#include "widget/probe.hpp"
+
+namespace gui {
+
+class Theme;
+class Widget;
+
+struct WidgetState {
+  virtual ~WidgetState() = default;
+};
+
+struct Tree {
+  std::type_index tag{typeid(void)};
+  std::unique_ptr<WidgetState> state;
+  std::vector<Tree> children;
+
+  static Tree build(const Widget& w);
+  // Keeps this tree when `w` is the same kind of widget as before, else starts afresh; children
+  // are matched by position.
+  void diff(const Widget& w);
+
+  template <class S> S& get() { return static_cast<S&>(*state); }
+  template <class S> const S& get() const { return static_cast<const S&>(*state); }
+};
+
+struct LayoutContext {
+  const FontBook* fonts = nullptr;
+  float scale = 1;           // device px per logical px (text is measured at device size)
+  TextStyle default_text;    // size and face of a text that sets none
+};
+
+struct DrawContext {
+  DisplayList& list;
+  const Theme& theme;
+  const LayoutContext& layout;
+  Color text_color;          // inherited from the nearest styled container or button
+  Rect clip;                 // the visible part of the window for what is drawn now
+
+  float scale() const { return layout.scale; }
+  // Rounds both edges to the device grid, so borders stay sharp and neighbours meet.
+  Rect snap(Rect r) const;
+};
+
+// What a widget asks of the runtime while it handles an event.
+class Shell {
+ public:
+  void publish(std::any message) { messages_.push_back(std::move(message)); }
+  void request_redraw() { redraw_ = true; }
+  void invalidate_layout() { relayout_ = redraw_ = true; }
+
+  std::vector<std::any>& messages() { return messages_; }
+  bool redraw_requested() const { return redraw_; }
+  bool layout_invalidated() const { return relayout_; }
+
+ private:
+  std::vector<std::any> messages_;
+  bool redraw_ = false;
+  bool relayout_ = false;
+};
+
+enum class EventStatus { Ignored, Captured };
+inline EventStatus merge(EventStatus a, EventStatus b) {
+  return a == EventStatus::Captured || b == EventStatus::Captured ? EventStatus::Captured : EventStatus::Ignored;
+}
+
+class Widget {
+ public:
+  Widget() = default;
+  Widget(const Widget&) = default;
+  Widget(Widget&&) = default;
+  Widget& operator=(const Widget&) = default;
+  Widget& operator=(Widget&&) = default;
+  virtual ~Widget() = default;
+
+  virtual Length width() const { return Shrink; }
+  virtual Length height() const { return Shrink; }
+
+  virtual std::type_index tag() const { return typeid(*this); }
+  virtual std::unique_ptr<WidgetState> make_state() const { return nullptr; }
+  virtual std::span<const std::unique_ptr<Widget>> children() const { return {}; }
+
+  // Returns the node at the origin (0, 0); the parent moves it into place.
+  virtual LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) = 0;
+  virtual void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const;
+  // The default hands the event to every child (all of them see moves, so hover stays right).
+  virtual EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell);
+  virtual Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const;
+  // Reports what a test or an accessibility walk may look for.
+  virtual void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const;
+};
+
+using WidgetPtr = std::unique_ptr<Widget>;
+
+}  // namespace gui

@@ -1,0 +1,18 @@
+#pragma once
+// Everything a view needs.
+#include "widget/button.hpp"
+#include "widget/checkbox.hpp"
+#include "widget/container.hpp"
+#include "widget/element.hpp"
+#include "widget/flex_widgets.hpp"
+#include "widget/mouse_area.hpp"
+#include "widget/picture.hpp"
+#include "widget/progress_bar.hpp"
+#include "widget/scrollable.hpp"
+#include "widget/space.hpp"
+#include "widget/stack.hpp"
+#include "widget/style.hpp"
+#include "widget/text.hpp"
+#include "widget/text_input.hpp"
+#include "widget/theme.hpp"
+#include "widget/user_interface.hpp"
