@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/event.hpp"
 #include "base/geometry.hpp"
 #include "runtime/timers.hpp"
 
@@ -22,19 +23,8 @@ struct Surface;
 
 namespace platform {
 
-enum class Button { Left, Right, Middle };
-
-// The keys the toolkit reacts to; letters only where a shortcut uses them.
-enum class Key {
-  Other, Backspace, Delete, Enter, Escape, Tab, Left, Right, Up, Down, Home, End, PageUp, PageDown,
-  A, C, V, X, Z, Y
-};
-
-struct Modifiers {
-  bool shift = false, control = false, alt = false;
-  bool operator==(const Modifiers&) const = default;
-};
-
+// Buttons, keys and modifiers are the widget events' own (base/event.hpp).
+using Button = MouseButton;
 struct CursorMoved { Point position; };
 struct CursorLeft {};
 struct ButtonPressed { Button button; Point position; };
@@ -42,15 +32,14 @@ struct ButtonReleased { Button button; Point position; };
 struct WheelScrolled { float lines_x = 0, lines_y = 0; };  // positive y: away from the user
 struct KeyPressed { Key key; Modifiers modifiers; };
 struct KeyReleased { Key key; Modifiers modifiers; };
-struct TextTyped { std::string text; };     // one or more characters, UTF-8, no control characters
-struct ImePreedit { std::string text; };     // the composition so far; empty when it ends
-struct ImeCommit { std::string text; };
+// One or more characters, UTF-8, no control characters: typed, or committed by an input method.
+struct TextTyped { std::string text; };
 struct FocusLost {};
 struct ScaleChanged { float scale; };
 struct CloseRequested {};
 
 using Event = std::variant<CursorMoved, CursorLeft, ButtonPressed, ButtonReleased, WheelScrolled, KeyPressed,
-                           KeyReleased, TextTyped, ImePreedit, ImeCommit, FocusLost, ScaleChanged, CloseRequested>;
+                           KeyReleased, TextTyped, FocusLost, ScaleChanged, CloseRequested>;
 
 enum class CursorIcon { Arrow, Text, Hand };
 

@@ -76,7 +76,7 @@ class Runtime {
         continue;
       }
       std::vector<Msg> published;
-      screen_.handle(event, clipboard_, published);
+      screen_.handle(event, platform_.now(), clipboard_, published);
       for (auto& m : published) queue_.push_back(std::move(m));
       drain_queue();
     }

@@ -25,8 +25,9 @@ template <class Msg>
 class Screen {
  public:
   virtual ~Screen() = default;
-  // Hands one input event to the view; appends the messages its widgets published.
-  virtual void handle(const platform::Event& event, Clipboard& clipboard, std::vector<Msg>& published) = 0;
+  // Hands one input event, seen at `now`, to the view; appends the messages its widgets published.
+  virtual void handle(const platform::Event& event, Clock::time_point now, Clipboard& clipboard,
+                      std::vector<Msg>& published) = 0;
   // Builds the view of the current state anew (after every message, and once at start).
   virtual void rebuild() = 0;
   virtual void rescale(float scale) = 0;

@@ -6,8 +6,8 @@
 
 namespace gui::win32 {
 
-inline platform::Key key_of(WPARAM vk) {
-  using K = platform::Key;
+inline Key key_of(WPARAM vk) {
+  using K = Key;
   switch (vk) {
     case VK_BACK: return K::Backspace;
     case VK_DELETE: return K::Delete;
@@ -20,19 +20,15 @@ inline platform::Key key_of(WPARAM vk) {
     case VK_DOWN: return K::Down;
     case VK_HOME: return K::Home;
     case VK_END: return K::End;
-    case VK_PRIOR: return K::PageUp;
-    case VK_NEXT: return K::PageDown;
     case 'A': return K::A;
     case 'C': return K::C;
     case 'V': return K::V;
     case 'X': return K::X;
-    case 'Y': return K::Y;
-    case 'Z': return K::Z;
     default: return K::Other;
   }
 }
 
-inline platform::Modifiers current_modifiers() {
+inline Modifiers current_modifiers() {
   auto down = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
   return {down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU)};
 }

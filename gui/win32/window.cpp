@@ -32,6 +32,11 @@ struct WakeTarget {
   HWND hwnd = nullptr;
 };
 
+std::wstring code_point_to_utf16(char32_t c) {
+  if (c < 0x10000) return std::wstring(1, static_cast<wchar_t>(c));
+  return {static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+}
+
 int to_device(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
 
 HICON make_icon(const IconPixels& icon) {
@@ -138,22 +143,20 @@ struct Window::Impl {
     SetTimer(hwnd, kModalTimer, delay, nullptr);
   }
 
-  void ime_composition(LPARAM flags) {
+  // The committed text of an input method, which then does not come again as WM_CHAR.
+  void take_ime_result() {
     HIMC imc = ImmGetContext(hwnd);
     if (!imc) return;
-    auto read = [&](DWORD which) {
-      LONG bytes = ImmGetCompositionStringW(imc, which, nullptr, 0);
-      std::wstring text(bytes > 0 ? std::size_t(bytes) / sizeof(wchar_t) : 0, L'\0');
-      if (bytes > 0) ImmGetCompositionStringW(imc, which, text.data(), bytes);
-      return nuvra_core::to_utf8(text);
-    };
-    // The result first: an input method may end one composition and start the next at once.
-    if (flags & GCS_RESULTSTR) {
-      auto text = read(GCS_RESULTSTR);
-      events.push_back(platform::ImePreedit{""});
-      if (!text.empty()) events.push_back(platform::ImeCommit{std::move(text)});
+    const LONG bytes = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+      std::wstring text(std::size_t(bytes) / sizeof(wchar_t), L'\0');
+      ImmGetCompositionStringW(imc, GCS_RESULTSTR, text.data(), bytes);
+      std::string utf8;
+      for (wchar_t unit : text)
+        for (char32_t c : joiner.push(static_cast<char16_t>(unit)))
+          if (c >= 0x20 && c != 0x7F) utf8 += nuvra_core::to_utf8(code_point_to_utf16(c));
+      if (!utf8.empty()) events.push_back(platform::TextTyped{std::move(utf8)});
     }
-    if (flags & GCS_COMPSTR) events.push_back(platform::ImePreedit{read(GCS_COMPSTR)});
     ImmReleaseContext(hwnd, imc);
   }
 
@@ -284,35 +287,20 @@ struct Window::Impl {
         if (msg == WM_SYSKEYUP) break;
         return 0;
       case WM_CHAR: {
-        std::u32string text;
+        std::wstring wide;
         for (char32_t c : joiner.push(static_cast<char16_t>(wp)))
-          if (c >= 0x20 && c != 0x7F) text.push_back(c);  // controls arrive as keys
-        if (!text.empty()) {
-          std::wstring wide;
-          for (char32_t c : text) {
-            if (c >= 0x10000) {
-              wide.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
-              wide.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            } else {
-              wide.push_back(static_cast<wchar_t>(c));
-            }
-          }
-          events.push_back(platform::TextTyped{nuvra_core::to_utf8(wide)});
-        }
+          if (c >= 0x20 && c != 0x7F) wide += code_point_to_utf16(c);  // controls arrive as keys
+        if (!wide.empty()) events.push_back(platform::TextTyped{nuvra_core::to_utf8(wide)});
         return 0;
       }
-      case WM_IME_SETCONTEXT:
-        // The program draws the composition itself, at the caret.
-        return DefWindowProcW(hwnd, msg, wp, lp & ~LPARAM(ISC_SHOWUICOMPOSITIONWINDOW));
-      case WM_IME_STARTCOMPOSITION:
-        return 0;
       case WM_IME_COMPOSITION:
-        // Handled here and answered 0, so the result does not come again as WM_CHAR.
-        ime_composition(lp);
-        return 0;
-      case WM_IME_ENDCOMPOSITION:
-        events.push_back(platform::ImePreedit{""});
-        return 0;
+        // The result is read here, before the composition that may follow it at once; the
+        // composition itself stays the system's composition window, placed at the caret.
+        if (lp & GCS_RESULTSTR) {
+          take_ime_result();
+          lp &= ~LPARAM(GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE);
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
       case WM_SETCURSOR:
         if (LOWORD(lp) == HTCLIENT) {
           SetCursor(cursor);

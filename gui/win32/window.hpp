@@ -10,7 +10,8 @@
 // - file drops accepted (and let go: nothing uses them), an icon from RGBA pixels;
 // - frames shown from a DIB; WM_PAINT repaints the last frame;
 // - mouse with capture, hover leave, wheel; keys; WM_CHAR with surrogate pairs; input-method
-//   results and composition; clipboard text; the I-beam and hand cursors;
+//   results (the composition shows in the system's window at the caret); clipboard text; the
+//   I-beam and hand cursors;
 // - move-drag on request, with the release the modal loop swallows put back;
 // - a wake-up message any thread may post, and a wait bounded by the next timer deadline.
 // The window procedure only records events; the runtime handles them after `wait` returns (or in

@@ -63,7 +63,7 @@ class FakeScreen final : public Screen<std::string> {
   bool dirty = true;
   const Surface* surface = reinterpret_cast<const Surface*>(this);  // never read by the fake
 
-  void handle(const pf::Event& e, Clipboard& clip, std::vector<std::string>& out) override {
+  void handle(const pf::Event& e, Clock::time_point, Clipboard& clip, std::vector<std::string>& out) override {
     if (auto* t = std::get_if<pf::TextTyped>(&e)) out.push_back(t->text);
     if (std::holds_alternative<pf::KeyPressed>(e)) out.push_back("paste:" + clip.read().value_or(""));
   }
@@ -226,7 +226,7 @@ TEST_F(Fixture, ExitFromBootEndsBeforeAnyEvent) {
 
 TEST_F(Fixture, DragTaskAsksThePlatformAndClipboardReachesWidgets) {
   platform.clipboard = "Đà Lạt";
-  platform.script.push_back(std::vector<pf::Event>{pf::TextTyped{"drag"}, pf::KeyPressed{pf::Key::V, {}}});
+  platform.script.push_back(std::vector<pf::Event>{pf::TextTyped{"drag"}, pf::KeyPressed{Key::V, {}}});
   run();
   EXPECT_EQ(platform.drags, 1);
   EXPECT_EQ(state.seen.back(), "paste:Đà Lạt");

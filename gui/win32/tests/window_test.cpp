@@ -198,18 +198,18 @@ TEST(Window, TypedTextPairsSurrogatesAndKeysCarryModifiers) {
   send_key(VK_CONTROL, true);
   auto events = gather(*window, [](auto& all) {
     auto keys = only<pf::KeyPressed>(all);
-    return !keys.empty() && keys.back().key == pf::Key::A;
+    return !keys.empty() && keys.back().key == Key::A;
   });
   std::string typed;
   for (auto& t : only<pf::TextTyped>(events)) typed += t.text;
   EXPECT_EQ(typed, text);  // no control character from Backspace or Ctrl+A
   std::vector<pf::KeyPressed> keys;
   for (auto& k : only<pf::KeyPressed>(events))
-    if (k.key != pf::Key::Other) keys.push_back(k);
+    if (k.key != Key::Other) keys.push_back(k);
   ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0].key, pf::Key::Backspace);
+  EXPECT_EQ(keys[0].key, Key::Backspace);
   EXPECT_FALSE(keys[0].modifiers.control);
-  EXPECT_EQ(keys[1].key, pf::Key::A);
+  EXPECT_EQ(keys[1].key, Key::A);
   EXPECT_TRUE(keys[1].modifiers.control);
 }
 
