@@ -1,0 +1,174 @@
+// Images and SVGs: rasterised or scaled once to their device size (edges snapped to whole
+// pixels) and cached; each frame only blends the cached pixels. A tint keeps the picture's
+// alpha and replaces its colour.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "render/draw.hpp"
+
+namespace gui {
+
+namespace {
+
+std::uint64_t picture_key(std::uint64_t id, int w, int h, int kind) {
+  std::uint64_t k = id ^ 0x9E3779B97F4A7C15ull;
+  k = (k ^ static_cast<std::uint64_t>(w)) * 0x100000001b3ull;
+  k = (k ^ static_cast<std::uint64_t>(h)) * 0x100000001b3ull;
+  k = (k ^ static_cast<std::uint64_t>(kind)) * 0x100000001b3ull;
+  return k;
+}
+
+bool all_opaque(const Surface& s) {
+  return std::all_of(s.pixels.begin(), s.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+}
+
+std::uint32_t premul_at(const std::vector<std::uint8_t>& rgba, std::size_t i) {
+  const std::uint32_t a = rgba[i * 4 + 3];
+  const auto ch = [&](std::size_t k) { return (rgba[i * 4 + k] * a + 127) / 255; };
+  return (a << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2);
+}
+
+}  // namespace
+
+Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter filter) {
+  Surface out(width, height);
+  const int sw = image.width(), sh = image.height();
+  if (sw <= 0 || sh <= 0 || width <= 0 || height <= 0) return out;
+  const auto& rgba = image.rgba();
+  std::vector<std::uint32_t> src(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = premul_at(rgba, i);
+  const float fx = static_cast<float>(sw) / static_cast<float>(width), fy = static_cast<float>(sh) / static_cast<float>(height);
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = &out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+    const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
+    if (filter == ImageFilter::Nearest) {
+      const int iy = std::clamp(static_cast<int>(std::floor(sy + 0.5f)), 0, sh - 1);
+      for (int x = 0; x < width; ++x) {
+        const int ix = std::clamp(static_cast<int>(std::floor((static_cast<float>(x) + 0.5f) * fx - 0.5f + 0.5f)), 0, sw - 1);
+        row[x] = src[static_cast<std::size_t>(iy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(ix)];
+      }
+      continue;
+    }
+    const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
+    const int y1 = std::min(y0 + 1, sh - 1);
+    const std::uint32_t wy = static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
+    const std::uint32_t wy1 = sy < 0 ? 0 : wy;
+    for (int x = 0; x < width; ++x) {
+      const float sx = (static_cast<float>(x) + 0.5f) * fx - 0.5f;
+      const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
+      const int x1 = std::min(x0 + 1, sw - 1);
+      const std::uint32_t wx = sx < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f);
+      const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
+      const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
+      std::uint32_t px = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const auto c = [&](const std::uint32_t* r, int xi) { return (r[xi] >> shift) & 0xFF; };
+        const std::uint32_t top = c(r0, x0) * (256 - wx) + c(r0, x1) * wx;
+        const std::uint32_t bot = c(r1, x0) * (256 - wx) + c(r1, x1) * wx;
+        const std::uint32_t v = (top * (256 - wy1) + bot * wy1 + (1u << 15)) >> 16;
+        px |= std::min<std::uint32_t>(v, 255) << shift;
+      }
+      row[x] = px;
+    }
+  }
+  return out;
+}
+
+const PictureCache::Picture* PictureCache::svg(const SvgHandle& svg, int width, int height, std::uint64_t frame) {
+  const std::uint64_t key = picture_key(svg.id(), width, height, 1);
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.used = frame;
+    return &it->second;
+  }
+  auto [doc_it, fresh] = documents_.try_emplace(svg.id());
+  doc_it->second.used = frame;
+  if (fresh) doc_it->second.doc = parse_svg(svg.document());
+  if (!doc_it->second.doc) return nullptr;
+  Picture p;
+  p.pixels = Surface(width, height);
+  render_svg(*doc_it->second.doc, p.pixels,
+             svg_view_transform(*doc_it->second.doc, static_cast<float>(width), static_cast<float>(height)));
+  p.opaque = all_opaque(p.pixels);
+  p.used = frame;
+  return &pictures_.emplace(key, std::move(p)).first->second;
+}
+
+const PictureCache::Picture* PictureCache::image(const ImageHandle& image, int width, int height, ImageFilter filter,
+                                                 std::uint64_t frame) {
+  if (!image.valid()) return nullptr;
+  const std::uint64_t key = picture_key(image.id(), width, height, filter == ImageFilter::Linear ? 2 : 3);
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.used = frame;
+    return &it->second;
+  }
+  Picture p;
+  p.pixels = scale_image(image, width, height, filter);
+  p.opaque = all_opaque(p.pixels);
+  p.used = frame;
+  return &pictures_.emplace(key, std::move(p)).first->second;
+}
+
+void PictureCache::evict(std::uint64_t older_than) {
+  std::erase_if(pictures_, [&](const auto& kv) { return kv.second.used < older_than; });
+  std::erase_if(documents_, [&](const auto& kv) { return kv.second.used < older_than; });
+}
+
+namespace {
+
+// Blends `pic` placed at `box` into the target inside the clip: as it is, at `alpha` (0..255), or
+// as `tint` (premultiplied, opacity included) through its alpha.
+void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, std::uint32_t alpha,
+          std::optional<std::uint32_t> tint) {
+  const IRect vis = box.intersect(cx.clip);
+  if (vis.empty()) return;
+  const Surface& src = pic.pixels;
+  for (int y = vis.y0; y < vis.y1; ++y) {
+    const std::uint32_t* s = &src.pixels[static_cast<std::size_t>(y - box.y0) * static_cast<std::size_t>(src.width) +
+                                         static_cast<std::size_t>(vis.x0 - box.x0)];
+    std::uint32_t* d = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width) +
+                                         static_cast<std::size_t>(vis.x0)];
+    const int n = vis.width();
+    if (tint) {
+      const std::uint32_t t = *tint;
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = s[i] >> 24;
+        if (a) d[i] = over(a == 255 ? t : scale_px(t, a), d[i]);
+      }
+    } else if (alpha == 255 && pic.opaque) {
+      std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    } else if (alpha == 255) {
+      for (int i = 0; i < n; ++i) blend(d[i], s[i]);
+    } else {
+      for (int i = 0; i < n; ++i)
+        if (s[i] >> 24) d[i] = over(scale_px(s[i], alpha), d[i]);
+    }
+  }
+}
+
+std::uint32_t alpha8(float opacity) {
+  return static_cast<std::uint32_t>(std::clamp(opacity, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+}  // namespace
+
+void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
+  const IRect box = snap(img.bounds, cx.scale);
+  const std::uint32_t alpha = alpha8(img.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  if (const PictureCache::Picture* p = pictures.image(img.image, box.width(), box.height(), img.filter, cx.frame))
+    blit(cx, *p, box, alpha, std::nullopt);
+}
+
+void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures) {
+  const IRect box = snap(svg.bounds, cx.scale);
+  const std::uint32_t alpha = alpha8(svg.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  const PictureCache::Picture* p = pictures.svg(svg.svg, box.width(), box.height(), cx.frame);
+  if (!p) return;
+  std::optional<std::uint32_t> tint;
+  if (svg.tint) tint = to_premul(*svg.tint, svg.opacity);
+  blit(cx, *p, box, alpha, tint);
+}
+
+}  // namespace gui

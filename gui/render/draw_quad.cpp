@@ -1,0 +1,111 @@
+// Rounded rectangles: edges snapped to device pixels (shared edges stay shared, straight borders
+// stay crisp), corners anti-aliased through the rasteriser. The fill covers the whole shape and
+// the border ring is drawn over it.
+#include <algorithm>
+#include <cmath>
+
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace gui {
+
+void fill_rect(Surface& target, const IRect& rect, std::uint32_t color) {
+  if (rect.empty() || (color >> 24) == 0) return;
+  const bool opaque = (color >> 24) == 255;
+  const std::uint32_t inv = 255 - (color >> 24);
+  for (int y = rect.y0; y < rect.y1; ++y) {
+    std::uint32_t* row = &target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width)];
+    if (opaque) {
+      std::fill(row + rect.x0, row + rect.x1, color);
+    } else {
+      for (int x = rect.x0; x < rect.x1; ++x) row[x] = color + scale_px(row[x], inv);
+    }
+  }
+}
+
+namespace {
+
+// Chords cut inside curves and lose about 2/3 x tolerance x perimeter of area; 0.02 px keeps a
+// 4 px radius within 1 %.
+constexpr float tolerance = 0.02f;
+
+// CSS rule: when adjacent radii overflow a side, all shrink by the same factor.
+void fit_radii(float w, float h, std::array<float, 4>& r) {
+  for (float& v : r) v = std::max(0.f, v);
+  float f = 1;
+  const auto limit = [&](float side, float a, float b) {
+    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
+  };
+  limit(w, r[0], r[1]);
+  limit(w, r[3], r[2]);
+  limit(h, r[0], r[3]);
+  limit(h, r[1], r[2]);
+  for (float& v : r) v *= f;
+}
+
+void add_shape(Rasterizer& raster, const Rect& r, const std::array<float, 4>& radii) {
+  Path p;
+  const Point corners[4] = {{radii[0], radii[0]}, {radii[1], radii[1]}, {radii[2], radii[2]}, {radii[3], radii[3]}};
+  p.add_round_rect(r, corners);
+  std::vector<Polyline> lines;
+  flatten(p, tolerance, lines);
+  raster.add_polylines(lines);
+}
+
+bool square(const std::array<float, 4>& r) { return r[0] <= 0 && r[1] <= 0 && r[2] <= 0 && r[3] <= 0; }
+
+}  // namespace
+
+void draw_quad(DrawContext& cx, const FillQuad& q) {
+  const IRect box = snap(q.bounds, cx.scale);
+  if (box.empty()) return;
+  const IRect visible = box.intersect(cx.clip);
+  if (visible.empty()) return;
+  const Rect r{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.width()),
+               static_cast<float>(box.height())};
+  std::array<float, 4> radii = q.radii;
+  for (float& v : radii) v *= cx.scale;
+  fit_radii(r.width, r.height, radii);
+
+  const std::uint32_t fill = to_premul(q.fill);
+  if (fill >> 24) {
+    if (square(radii)) {
+      fill_rect(cx.target, visible, fill);
+    } else {
+      cx.raster.reset(visible);
+      add_shape(cx.raster, r, radii);
+      SolidSink sink(cx.target, fill);
+      cx.raster.sweep(FillRule::NonZero, sink);
+    }
+  }
+
+  const std::uint32_t border = to_premul(q.border_color);
+  if (!(q.border_width > 0) || (border >> 24) == 0) return;
+  // Whole device pixels, rounded down as browsers do: a 1 px border stays 1 px at 150 %.
+  const float bw = std::max(1.f, std::floor(q.border_width * cx.scale + 1e-3f));
+  const Rect inner{r.x + bw, r.y + bw, r.width - 2 * bw, r.height - 2 * bw};
+  if (square(radii)) {
+    if (inner.empty()) {
+      fill_rect(cx.target, visible, border);
+      return;
+    }
+    const int b = static_cast<int>(bw);
+    const IRect sides[4] = {{box.x0, box.y0, box.x1, box.y0 + b},
+                            {box.x0, box.y1 - b, box.x1, box.y1},
+                            {box.x0, box.y0 + b, box.x0 + b, box.y1 - b},
+                            {box.x1 - b, box.y0 + b, box.x1, box.y1 - b}};
+    for (const IRect& s : sides) fill_rect(cx.target, s.intersect(cx.clip), border);
+    return;
+  }
+  cx.raster.reset(visible);
+  add_shape(cx.raster, r, radii);
+  if (!inner.empty()) {
+    std::array<float, 4> inner_radii;
+    for (int i = 0; i < 4; ++i) inner_radii[static_cast<std::size_t>(i)] = std::max(0.f, radii[static_cast<std::size_t>(i)] - bw);
+    add_shape(cx.raster, inner, inner_radii);
+  }
+  SolidSink sink(cx.target, border);
+  cx.raster.sweep(FillRule::EvenOdd, sink);
+}
+
+}  // namespace gui

@@ -1,0 +1,123 @@
+// Text: shaped once per (text, style, width, scale) and drawn from glyph bitmaps rasterised at
+// the device size by stb_truetype. Baselines snap to whole device pixels; pen positions keep
+// quarter-pixel steps horizontally, so spacing stays even without blurring stems more than needed.
+#include <cmath>
+#include <cstring>
+
+#include "render/draw.hpp"
+
+namespace gui {
+
+namespace {
+
+constexpr int subpixel_steps = 4;
+
+std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+std::uint64_t text_key(const DrawText& t, float scale) {
+  std::uint64_t h = hash_bytes(t.text.data(), t.text.size());
+  h = hash_bytes(t.style.font.family.data(), t.style.font.family.size(), h);
+  const float nums[] = {t.style.size, t.style.line_height, t.max_width, scale,
+                        static_cast<float>(t.style.font.weight), t.style.font.italic ? 1.f : 0.f};
+  return hash_bytes(nums, sizeof nums, h);
+}
+
+}  // namespace
+
+const Glyph& GlyphCache::get(const FontBook::Impl& fonts, int face, float px, int glyph, int subpixel, std::uint64_t frame) {
+  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
+  const std::uint64_t key = (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
+                            (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
+  auto [it, fresh] = glyphs_.try_emplace(key);
+  Glyph& g = it->second;
+  g.used = frame;
+  if (!fresh) return g;
+  const FontFace& f = fonts.faces[static_cast<std::size_t>(face)];
+  const float s = px / f.units_per_em;
+  const float shift = static_cast<float>(subpixel) / subpixel_steps;
+  int x0, y0, x1, y1;
+  stbtt_GetGlyphBitmapBoxSubpixel(&f.info, glyph, s, s, shift, 0, &x0, &y0, &x1, &y1);
+  g.x0 = x0;
+  g.y0 = y0;
+  g.width = std::max(0, x1 - x0);
+  g.height = std::max(0, y1 - y0);
+  if (g.width > 0 && g.height > 0) {
+    g.coverage.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
+    stbtt_MakeGlyphBitmapSubpixel(&f.info, g.coverage.data(), g.width, g.height, g.width, s, s, shift, 0, glyph);
+  }
+  return g;
+}
+
+void GlyphCache::evict(std::uint64_t older_than) {
+  std::erase_if(glyphs_, [&](const auto& kv) { return kv.second.used < older_than; });
+}
+
+const ShapedText& TextCache::get(const FontBook::Impl& fonts, const DrawText& t, float scale, std::uint64_t frame) {
+  const std::uint64_t key = text_key(t, scale);
+  auto [first, last] = entries_.equal_range(key);
+  for (auto it = first; it != last; ++it) {
+    Entry& e = it->second;
+    if (e.text == t.text && e.style == t.style && e.max_width == t.max_width && e.scale == scale) {
+      e.used = frame;
+      return e.shaped;
+    }
+  }
+  auto it = entries_.emplace(key, Entry{t.text, t.style, t.max_width, scale, {}, frame});
+  fonts.shape(t.text, t.style, t.max_width, scale, it->second.shaped);
+  return it->second.shaped;
+}
+
+void TextCache::evict(std::uint64_t older_than) {
+  std::erase_if(entries_, [&](const auto& kv) { return kv.second.used < older_than; });
+}
+
+void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs) {
+  const std::uint32_t color = to_premul(t.color);
+  if ((color >> 24) == 0 || t.text.empty()) return;
+  const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);
+  if (shaped.face < 0) return;
+  const float left = t.bounds.x * cx.scale, width = t.bounds.width * cx.scale;
+  const IRect clip = cx.clip;
+  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
+    const ShapedLine& line = shaped.lines[li];
+    float x = left;
+    if (t.align == TextAlign::Center) x += (width - line.width) / 2;
+    else if (t.align == TextAlign::Right) x += width - line.width;
+    const int baseline = static_cast<int>(
+        std::lround(t.bounds.y * cx.scale + static_cast<float>(li) * shaped.line_height + shaped.baseline));
+    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
+      const ShapedGlyph& sg = shaped.glyphs[gi];
+      const float gx = x + sg.x;
+      const float fx = std::floor(gx);
+      int sub = static_cast<int>((gx - fx) * subpixel_steps + 0.5f);
+      int px = static_cast<int>(fx);
+      if (sub == subpixel_steps) {
+        sub = 0;
+        ++px;
+      }
+      const Glyph& g = glyphs.get(fonts, shaped.face, shaped.px, sg.glyph, sub, cx.frame);
+      if (g.width == 0) continue;
+      const int gx0 = px + g.x0, gy0 = baseline + g.y0;
+      const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);
+      if (box.empty()) continue;
+      for (int y = box.y0; y < box.y1; ++y) {
+        const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y - gy0) * static_cast<std::size_t>(g.width)];
+        std::uint32_t* dst = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width)];
+        for (int xx = box.x0; xx < box.x1; ++xx) {
+          const std::uint32_t c = src[xx - gx0];
+          if (c == 0) continue;
+          dst[xx] = over(c == 255 ? color : scale_px(color, c), dst[xx]);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace gui

@@ -1,0 +1,121 @@
+// Replays a display list: keeps the clip stack (device rectangles, edges rounded like quads'),
+// layers (an offscreen buffer over the current clip when the opacity is below 1) and the caches.
+#include <algorithm>
+#include <cmath>
+
+#include "render/draw.hpp"
+#include "render/paint.hpp"
+
+namespace gui {
+
+namespace {
+constexpr std::uint64_t keep_frames = 240;  // caches drop what this many frames did not use
+}  // namespace
+
+struct Renderer::Impl {
+  const FontBook& fonts;
+  Rasterizer raster;
+  GlyphCache glyphs;
+  TextCache texts;
+  PictureCache pictures;
+  std::uint64_t frame = keep_frames;
+  std::vector<std::unique_ptr<Surface>> layer_pool;
+
+  struct Layer {
+    Surface* surface;  // null: drawn straight into the one below (opacity 1)
+    IRect area;
+    std::uint32_t alpha;
+  };
+
+  explicit Impl(const FontBook& f) : fonts(f) {}
+
+  Surface* take_layer(int w, int h, std::size_t depth) {
+    while (layer_pool.size() <= depth) layer_pool.push_back(std::make_unique<Surface>());
+    Surface& s = *layer_pool[depth];
+    if (s.width != w || s.height != h) s = Surface(w, h);
+    return &s;
+  }
+};
+
+Renderer::Renderer(const FontBook& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::clear(Surface& target, Color background) {
+  std::fill(target.pixels.begin(), target.pixels.end(), to_premul(background));
+}
+
+void Renderer::render(const DisplayList& list, Surface& target, float scale) {
+  if (target.width <= 0 || target.height <= 0 ||
+      target.pixels.size() != static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height))
+    return;
+  if (!(scale > 0)) scale = 1;
+  Impl& im = *impl_;
+  ++im.frame;
+  const IRect full{0, 0, target.width, target.height};
+  std::vector<IRect> clips{full};
+  std::vector<Impl::Layer> layers{{&target, full, 255}};
+  std::size_t offscreen = 0;
+  const auto surface = [&]() -> Surface& {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+      if (it->surface) return *it->surface;
+    return target;
+  };
+
+  for (const DrawCommand& cmd : list.commands) {
+    DrawContext cx{surface(), clips.back(), scale, im.raster, im.frame};
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, FillQuad>) {
+            draw_quad(cx, c);
+          } else if constexpr (std::is_same_v<T, DrawText>) {
+            draw_text(cx, c, im.fonts.impl(), im.texts, im.glyphs);
+          } else if constexpr (std::is_same_v<T, DrawImage>) {
+            draw_image(cx, c, im.pictures);
+          } else if constexpr (std::is_same_v<T, DrawSvg>) {
+            draw_svg(cx, c, im.pictures);
+          } else if constexpr (std::is_same_v<T, PushClip>) {
+            clips.push_back(snap(c.bounds, scale).intersect(clips.back()));
+          } else if constexpr (std::is_same_v<T, PopClip>) {
+            if (clips.size() > 1) clips.pop_back();
+          } else if constexpr (std::is_same_v<T, PushLayer>) {
+            const float op = std::clamp(c.opacity, 0.f, 1.f);
+            const std::uint32_t alpha = static_cast<std::uint32_t>(op * 255.f + 0.5f);
+            if (alpha >= 255) {
+              layers.push_back({nullptr, clips.back(), 255});
+              return;
+            }
+            Surface* s = im.take_layer(target.width, target.height, offscreen++);
+            const IRect area = clips.back();
+            for (int y = area.y0; y < area.y1; ++y) {
+              std::uint32_t* row = &s->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->width)];
+              std::fill(row + area.x0, row + area.x1, 0u);
+            }
+            layers.push_back({s, area, alpha});
+          } else if constexpr (std::is_same_v<T, PopLayer>) {
+            if (layers.size() <= 1) return;
+            const Impl::Layer top = layers.back();
+            layers.pop_back();
+            if (!top.surface) return;
+            --offscreen;
+            if (top.alpha > 0) composite(*top.surface, surface(), top.area, top.alpha);
+          }
+        },
+        cmd);
+  }
+  // Layers left open are composited as if closed.
+  while (layers.size() > 1) {
+    const Impl::Layer top = layers.back();
+    layers.pop_back();
+    if (top.surface && top.alpha > 0) composite(*top.surface, surface(), top.area, top.alpha);
+  }
+
+  if (im.frame % 64 == 0) {
+    const std::uint64_t older = im.frame - keep_frames;
+    im.glyphs.evict(older);
+    im.texts.evict(older);
+    im.pictures.evict(older);
+  }
+}
+
+}  // namespace gui
