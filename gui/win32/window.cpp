@@ -337,7 +337,7 @@ bool register_class(std::string& error) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (GetClassInfoExW(instance, kClassName, &wc)) return true;
   wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS;
+  // No CS_DBLCLKS: a quick second click is a press like any other (nothing uses double clicks).
   wc.lpfnWndProc = window_proc;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

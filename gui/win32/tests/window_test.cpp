@@ -9,6 +9,7 @@
 #include <atomic>
 #include <thread>
 
+#include "real_input.hpp"
 #include "render/surface.hpp"
 #include "unicode/utf.hpp"
 
@@ -16,6 +17,7 @@ namespace gui::win32 {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace testing;
 namespace pf = platform;
 
 std::unique_ptr<Window> open(WindowDesc desc = {}) {
@@ -62,51 +64,10 @@ std::vector<E> only(const std::vector<pf::Event>& events) {
   return out;
 }
 
-void send_mouse(DWORD flags, POINT screen = {-1, -1}) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  if (screen.x >= 0) {
-    SetCursorPos(screen.x, screen.y);
-    in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / (GetSystemMetrics(SM_CXSCREEN) - 1) + 0.5);
-    in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / (GetSystemMetrics(SM_CYSCREEN) - 1) + 0.5);
-    flags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  }
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
-
 POINT screen_point(const Window& w, int x, int y) {
   POINT p{x, y};
   ClientToScreen(hwnd_of(w), &p);
   return p;
-}
-
-void send_key(WORD vk, bool up = false) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-}
-
-void send_text(const std::string& utf8) {
-  for (wchar_t unit : nuvra_core::to_wide(utf8)) {
-    INPUT in[2]{};
-    for (auto& i : in) {
-      i.type = INPUT_KEYBOARD;
-      i.ki.wScan = unit;
-      i.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof in[0]);
-  }
-}
-
-std::uint32_t screen_pixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
-  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 struct SizeCase {
