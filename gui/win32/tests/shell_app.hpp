@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 struct Msg {
   enum Kind { Clicked, Edited, Submitted, StartTask, TaskDone, ToggleTimer, Tick, Rename, DragPress, DragMove,
-              DragRelease, Close, BlockWorker } kind;
+              DragRelease, Close, BlockWorker, Poll } kind;
   std::string text;
   std::thread::id worker{};
 };
@@ -69,11 +69,15 @@ class Journal {
 
 struct Flags {
   Journal* journal = nullptr;
+  // Asked every 50 ms when set; true ends the program (for programs driven from outside).
+  std::function<bool()> poll;
+  bool block_a_worker = false;  // boot starts a task that outlives the window
 };
 
 struct Program {
   State state;
   Journal* journal = nullptr;
+  std::function<bool()> poll;
 };
 
 inline std::string title_of(const State& s) {
@@ -116,6 +120,9 @@ inline gui::Task<Msg> update(Program& p, Msg m) {
       break;
     case Msg::DragRelease: s.dragging = false; break;
     case Msg::Close: task = gui::Task<Msg>::exit(); break;
+    case Msg::Poll:
+      if (p.poll && p.poll()) task = gui::Task<Msg>::exit();
+      break;
   }
   if (p.journal) p.journal->record(s);
   return task;
@@ -151,16 +158,20 @@ inline gui::Application<Program, Msg, Flags> application() {
   app.boot = [](Flags f) {
     Program p;
     p.journal = f.journal;
+    p.poll = f.poll;
     p.state.main_thread = std::this_thread::get_id();
     if (p.journal) p.journal->record(p.state);
-    return std::pair{std::move(p), gui::Task<Msg>::none()};
+    return std::pair{std::move(p), f.block_a_worker ? gui::Task<Msg>::done(Msg{Msg::BlockWorker}) : gui::Task<Msg>::none()};
   };
   app.update = update;
   app.view = view;
   app.title = [](const Program& p) { return title_of(p.state); };
   app.theme = [](const Program&) { return gui::Theme(); };
   app.subscription = [](const Program& p) {
-    return p.state.ticking ? gui::Subscription<Msg>::every(100ms, Msg{Msg::Tick}) : gui::Subscription<Msg>::none();
+    std::vector<gui::Subscription<Msg>> parts;
+    if (p.state.ticking) parts.push_back(gui::Subscription<Msg>::every(100ms, Msg{Msg::Tick}));
+    if (p.poll) parts.push_back(gui::Subscription<Msg>::every(50ms, Msg{Msg::Poll}));
+    return gui::Subscription<Msg>::batch(std::move(parts));
   };
   return app;
 }
