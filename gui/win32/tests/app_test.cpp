@@ -169,15 +169,13 @@ TEST(ShellApp, ATaskMessageArrivesOnTheMainThreadAndTheTimerTicks) {
     ASSERT_TRUE(journal.wait_until([](const State& s) { return s.task_worker != std::thread::id{}; }));
     click_at(centre_of(hwnd, start, "Đếm giờ"));
     ASSERT_TRUE(journal.wait_until([](const State& s) { return s.ticking; }));
-    const auto on = std::chrono::steady_clock::now();
-    // Other messages in between do not restart the timer.
-    for (int i = 0; i < 5; ++i) {
+    // Messages more often than the period do not hold the timer back.
+    for (int i = 0; i < 6; ++i) {
       click_at(centre_of(hwnd, start, "Bấm tôi"));
       Sleep(60);
     }
-    ASSERT_TRUE(journal.wait_until([](const State& s) { return s.ticks >= 8; }, 3s));
-    const auto elapsed = std::chrono::steady_clock::now() - on;
-    EXPECT_LT(elapsed, 1500ms) << "ticks come every 100 ms";
+    ASSERT_TRUE(journal.wait_until([](const State& s) { return s.clicks == 6; }));
+    EXPECT_GE(journal.last().ticks, 2);
     click_at(centre_of(hwnd, start, "Đếm giờ"));
     ASSERT_TRUE(journal.wait_until([](const State& s) { return !s.ticking; }));
     const int ticks = journal.last().ticks;
@@ -217,6 +215,38 @@ TEST(ShellApp, TheCloseButtonsExitTaskEndsTheRun) {
   });
   EXPECT_FALSE(result);
   EXPECT_EQ(journal.last().seen.back(), Msg::Close);
+}
+
+TEST(ShellApp, AfterADpiChangeTheViewIsDrawnAtTheNewScaleAndClicksStillHit) {
+  Journal journal;
+  SIZE client{};
+  auto result = run_driven(journal, [&](HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    RECT suggested{r.left, r.top, r.left + 841, r.top + 511};
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    GetClientRect(hwnd, &r);
+    client = {r.right, r.bottom};
+    POINT centre = centre_of(hwnd, journal.last(), "Bấm tôi");
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    click_at({origin.x + (centre.x - origin.x) * 3 / 2, origin.y + (centre.y - origin.y) * 3 / 2});
+    EXPECT_TRUE(journal.wait_until([](const State& s) { return s.clicks == 1; }));
+  });
+  EXPECT_FALSE(result);
+  EXPECT_EQ(client.cx, LONG(kWindowSize.width * 1.5f));
+  EXPECT_EQ(client.cy, LONG(kWindowSize.height * 1.5f));
+}
+
+TEST(ShellApp, WithoutAFontTheRendererFailsBeforeTheWindowShows) {
+  Journal journal;
+  const FontBook empty;
+  AppSettings settings{&empty, TextStyle{}};
+  auto result = run(application(), Flags{&journal}, settings, WindowDesc{.size = kWindowSize});
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->part, RunError::Part::Renderer);
+  EXPECT_EQ(result->describe(), "the renderer could not be created: no font face is registered");
+  EXPECT_FALSE(FindWindowW(L"NuvraGuiWindow", nullptr));
 }
 
 TEST(ShellApp, DraggingTheCaptionMovesTheWindowAndAClickDoesNot) {

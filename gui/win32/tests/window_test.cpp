@@ -134,6 +134,11 @@ TEST(Window, MouseInputArrivesInLogicalPxWithCapture) {
   EXPECT_EQ(moves.front().position, (Point{100, 50}));
   EXPECT_EQ(GetCapture(), nullptr);
 
+  // Leaving the window is an event of its own (widgets drop their hover look).
+  send_mouse(0, screen_point(*window, 450, 100));
+  events = gather(*window, [](auto& all) { return !only<pf::CursorLeft>(all).empty(); });
+  EXPECT_EQ(only<pf::CursorLeft>(events).size(), 1u);
+
   send_mouse(0, screen_point(*window, 100, 100));
   INPUT wheel{};
   wheel.type = INPUT_MOUSE;
