@@ -187,9 +187,10 @@ class Runtime {
       cursor_ = cursor;
     }
     auto caret = screen_.caret();
-    if (caret != caret_) {
+    if (caret != caret_ || !caret_sent_) {
       platform_.set_ime_area(caret);
       caret_ = caret;
+      caret_sent_ = true;  // the first frame says it too: no input method until an input has focus
     }
   }
 
@@ -207,6 +208,7 @@ class Runtime {
   bool dark_;
   platform::CursorIcon cursor_ = platform::CursorIcon::Arrow;
   std::optional<Rect> caret_;
+  bool caret_sent_ = false;
   bool finished_ = false;
 };
 

@@ -114,6 +114,16 @@ TEST(ShellApp, TypingVietnameseAndEditingKeysChangeTheTextInput) {
       EXPECT_TRUE(ok) << "value is \"" << journal.last().value << "\", expected \"" << want << "\"";
       return ok;
     };
+    // The I-beam over an input that takes text, the arrow over one that does not.
+    auto shape_over = [&](const char* label) {
+      send_mouse(0, centre_of(hwnd, journal.last(), label, WidgetKind::TextInput));
+      Sleep(150);
+      CURSORINFO info{sizeof info};
+      GetCursorInfo(&info);
+      return info.hCursor;
+    };
+    EXPECT_EQ(shape_over("không sửa được"), LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(shape_over("Nhập văn bản"), LoadCursorW(nullptr, IDC_IBEAM));
     click_at(centre_of(hwnd, journal.last(), "Nhập văn bản", WidgetKind::TextInput));
     // A Telex input method types "Vie", then replaces the "e" by retyping it with its marks.
     send_text("Vie");
