@@ -32,5 +32,13 @@ expect "$out/colour.txt" $'\e[' 3 "colour forced"
 NUVRA_LOG="nonsense=,,==" NUVRA_LOG_STYLE=never "$run" "$probe" 2>"$out/bad.txt"
 expect "$out/bad.txt" "thông tin" 1 "a bad filter leaves info on"
 
+# Through a console (a pseudo-terminal makes Wine give the program one): UTF-16 console output.
+if command -v script >/dev/null 2>&1; then
+  script -qc "NUVRA_LOG_STYLE=never '$run' '$probe'" "$out/pty.raw" >/dev/null 2>&1 </dev/null || true
+  sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' "$out/pty.raw" | tr -d '\r' >"$out/console.txt"
+  expect "$out/console.txt" "[nuvra_setup] [warning] Cảnh báo ễ ự" 1 "Vietnamese through the console"
+  expect "$out/console.txt" "[nuvra_setup::install] [info] thông tin" 1 "Vietnamese through the console"
+fi
+
 [ $fail = 0 ] && echo "log checks passed"
 exit $fail

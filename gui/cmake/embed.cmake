@@ -4,6 +4,12 @@
 function(gui_embed_files target)
   cmake_parse_arguments(E "" "FUNCTION" "FILES" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${E_FUNCTION}.cpp)
+  # Read-only data section: PE/COFF for the Windows build, ELF for an optional native one.
+  if(WIN32)
+    set(section [[.section .rdata,\"dr\"]])
+  else()
+    set(section ".section .rodata")
+  endif()
   set(asm "")
   set(decls "")
   set(table "")
@@ -30,7 +36,7 @@ function(gui_embed_files target)
 
 #include \"base/embedded.hpp\"
 
-asm(\".section .rdata,\\\"dr\\\"\\n\"
+asm(\"${section}\\n\"
 ${asm}  \".text\\n\");
 ${decls}
 namespace gui {

@@ -2,6 +2,7 @@
 // What widgets draw, recorded as plain commands in logical px and replayed by the renderer
 // at the device scale. Comparing two lists tells whether a frame changed.
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -31,7 +32,7 @@ struct DrawText {
   std::string text;
   TextStyle style;
   Rect bounds;
-  float max_width;  // the wrapping width used for measuring
+  float max_width = std::numeric_limits<float>::infinity();  // the wrapping width used for measuring
   Color color;
   TextAlign align = TextAlign::Left;
   bool operator==(const DrawText&) const = default;

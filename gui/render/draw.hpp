@@ -23,6 +23,9 @@ struct DrawContext {
   float scale;
   Rasterizer& raster;
   std::uint64_t frame;
+  IRect touched{};  // grows to hold every pixel a step may have changed
+
+  void mark(const IRect& r) { touched = touched.unite(r); }
 };
 
 void fill_rect(Surface& target, const IRect& rect, std::uint32_t premul_color);

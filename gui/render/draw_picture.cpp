@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/blend.hpp"
 #include "render/draw.hpp"
 
 namespace gui {
@@ -23,6 +24,14 @@ bool all_opaque(const Surface& s) {
   return std::all_of(s.pixels.begin(), s.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
 }
 
+// a + (b - a) * w / 256 on all four channels at once.
+std::uint32_t lerp_px(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t iw = 256 - w;
+  const std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
 std::uint32_t premul_at(const std::vector<std::uint8_t>& rgba, std::size_t i) {
   const std::uint32_t a = rgba[i * 4 + 3];
   const auto ch = [&](std::size_t k) { return (rgba[i * 4 + k] * a + 127) / 255; };
@@ -39,6 +48,18 @@ Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter
   std::vector<std::uint32_t> src(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = premul_at(rgba, i);
   const float fx = static_cast<float>(sw) / static_cast<float>(width), fy = static_cast<float>(sh) / static_cast<float>(height);
+  // Source columns and weight of each destination column, the same for every row.
+  struct Tap {
+    int x0, x1;
+    std::uint32_t w;
+  };
+  std::vector<Tap> taps(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    const float sx = (static_cast<float>(x) + 0.5f) * fx - 0.5f;
+    const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
+    taps[static_cast<std::size_t>(x)] = {x0, std::min(x0 + 1, sw - 1),
+                                          sx < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f)};
+  }
   for (int y = 0; y < height; ++y) {
     std::uint32_t* row = &out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
     const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
@@ -52,24 +73,14 @@ Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter
     }
     const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
     const int y1 = std::min(y0 + 1, sh - 1);
-    const std::uint32_t wy = static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
-    const std::uint32_t wy1 = sy < 0 ? 0 : wy;
+    const std::uint32_t wy = sy < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
+    const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
+    const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
     for (int x = 0; x < width; ++x) {
-      const float sx = (static_cast<float>(x) + 0.5f) * fx - 0.5f;
-      const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
-      const int x1 = std::min(x0 + 1, sw - 1);
-      const std::uint32_t wx = sx < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f);
-      const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
-      const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
-      std::uint32_t px = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const auto c = [&](const std::uint32_t* r, int xi) { return (r[xi] >> shift) & 0xFF; };
-        const std::uint32_t top = c(r0, x0) * (256 - wx) + c(r0, x1) * wx;
-        const std::uint32_t bot = c(r1, x0) * (256 - wx) + c(r1, x1) * wx;
-        const std::uint32_t v = (top * (256 - wy1) + bot * wy1 + (1u << 15)) >> 16;
-        px |= std::min<std::uint32_t>(v, 255) << shift;
-      }
-      row[x] = px;
+      const Tap& t = taps[static_cast<std::size_t>(x)];
+      const std::uint32_t top = lerp_px(r0[t.x0], r0[t.x1], t.w);
+      const std::uint32_t bottom = lerp_px(r1[t.x0], r1[t.x1], t.w);
+      row[x] = lerp_px(top, bottom, wy);
     }
   }
   return out;
@@ -122,6 +133,7 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
           std::optional<std::uint32_t> tint) {
   const IRect vis = box.intersect(cx.clip);
   if (vis.empty()) return;
+  cx.mark(vis);
   const Surface& src = pic.pixels;
   for (int y = vis.y0; y < vis.y1; ++y) {
     const std::uint32_t* s = &src.pixels[static_cast<std::size_t>(y - box.y0) * static_cast<std::size_t>(src.width) +
@@ -129,21 +141,17 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
     std::uint32_t* d = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width) +
                                          static_cast<std::size_t>(vis.x0)];
     const int n = vis.width();
-    if (tint) {
-      const std::uint32_t t = *tint;
-      for (int i = 0; i < n; ++i) {
-        const std::uint32_t a = s[i] >> 24;
-        if (a) d[i] = over(a == 255 ? t : scale_px(t, a), d[i]);
-      }
-    } else if (alpha == 255 && pic.opaque) {
-      std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
-    } else if (alpha == 255) {
-      for (int i = 0; i < n; ++i) blend(d[i], s[i]);
-    } else {
-      for (int i = 0; i < n; ++i)
-        if (s[i] >> 24) d[i] = over(scale_px(s[i], alpha), d[i]);
-    }
+    if (tint) blend_tinted_row(d, s, n, *tint);
+    else if (alpha == 255 && pic.opaque) std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    else blend_row(d, s, n, alpha);
   }
+}
+
+// Pictures are made whole at their device size; larger ones than this are not drawn.
+constexpr long long max_picture_pixels = 8192LL * 8192LL;
+
+bool too_large(const IRect& box) {
+  return static_cast<long long>(box.width()) * static_cast<long long>(box.height()) > max_picture_pixels;
 }
 
 std::uint32_t alpha8(float opacity) {
@@ -155,7 +163,7 @@ std::uint32_t alpha8(float opacity) {
 void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect box = snap(img.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(img.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   if (const PictureCache::Picture* p = pictures.image(img.image, box.width(), box.height(), img.filter, cx.frame))
     blit(cx, *p, box, alpha, std::nullopt);
 }
@@ -163,7 +171,7 @@ void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
 void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures) {
   const IRect box = snap(svg.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(svg.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty()) return;
+  if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   const PictureCache::Picture* p = pictures.svg(svg.svg, box.width(), box.height(), cx.frame);
   if (!p) return;
   std::optional<std::uint32_t> tint;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/blend.hpp"
 #include "render/draw.hpp"
 #include "render/paint.hpp"
 
@@ -12,14 +13,10 @@ namespace gui {
 void fill_rect(Surface& target, const IRect& rect, std::uint32_t color) {
   if (rect.empty() || (color >> 24) == 0) return;
   const bool opaque = (color >> 24) == 255;
-  const std::uint32_t inv = 255 - (color >> 24);
   for (int y = rect.y0; y < rect.y1; ++y) {
     std::uint32_t* row = &target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width)];
-    if (opaque) {
-      std::fill(row + rect.x0, row + rect.x1, color);
-    } else {
-      for (int x = rect.x0; x < rect.x1; ++x) row[x] = color + scale_px(row[x], inv);
-    }
+    if (opaque) std::fill(row + rect.x0, row + rect.x1, color);
+    else blend_solid_row(row + rect.x0, rect.width(), color);
   }
 }
 
@@ -61,6 +58,7 @@ void draw_quad(DrawContext& cx, const FillQuad& q) {
   if (box.empty()) return;
   const IRect visible = box.intersect(cx.clip);
   if (visible.empty()) return;
+  cx.mark(visible);
   const Rect r{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.width()),
                static_cast<float>(box.height())};
   std::array<float, 4> radii = q.radii;

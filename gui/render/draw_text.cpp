@@ -92,6 +92,10 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
     else if (t.align == TextAlign::Right) x += width - line.width;
     const int baseline = static_cast<int>(
         std::lround(t.bounds.y * cx.scale + static_cast<float>(li) * shaped.line_height + shaped.baseline));
+    // Lines scrolled out of the clip cost nothing (marks reach at most an em above or below).
+    if (static_cast<float>(baseline) - 2 * shaped.px > static_cast<float>(clip.y1) ||
+        static_cast<float>(baseline) + shaped.px < static_cast<float>(clip.y0))
+      continue;
     for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
       const ShapedGlyph& sg = shaped.glyphs[gi];
       const float gx = x + sg.x;
@@ -107,6 +111,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
       const int gx0 = px + g.x0, gy0 = baseline + g.y0;
       const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);
       if (box.empty()) continue;
+      cx.mark(box);
       for (int y = box.y0; y < box.y1; ++y) {
         const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y - gy0) * static_cast<std::size_t>(g.width)];
         std::uint32_t* dst = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width)];

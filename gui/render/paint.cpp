@@ -1,5 +1,7 @@
 #include "render/paint.hpp"
 
+#include "render/blend.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,12 +27,8 @@ void SolidSink::solid(int y, int x, int count, float coverage) {
   const std::uint32_t c = coverage8(coverage);
   if (c == 0) return;
   const std::uint32_t src = c == 255 ? color_ : scale_px(color_, c);
-  if ((src >> 24) == 255) {
-    std::fill(row, row + count, src);
-    return;
-  }
-  const std::uint32_t inv = 255 - (src >> 24);
-  for (int i = 0; i < count; ++i) row[i] = src + scale_px(row[i], inv);
+  if ((src >> 24) == 255) std::fill(row, row + count, src);
+  else blend_solid_row(row, count, src);
 }
 
 GradientSink::GradientSink(Surface& target, const SvgGradient& g, const Transform& to_device, float opacity)
@@ -105,10 +103,7 @@ void composite(const Surface& src, Surface& dst, const IRect& area, std::uint32_
   for (int y = area.y0; y < area.y1; ++y) {
     const std::uint32_t* s = &src.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width)];
     std::uint32_t* d = &dst.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(dst.width)];
-    for (int x = area.x0; x < area.x1; ++x) {
-      const std::uint32_t p = alpha == 255 ? s[x] : scale_px(s[x], alpha);
-      if (p >> 24) d[x] = over(p, d[x]);
-    }
+    blend_row(d + area.x0, s + area.x0, area.width(), alpha);
   }
 }
 

@@ -19,19 +19,24 @@ struct IRect {
     if (r.empty()) r = {r.x0, r.y0, r.x0, r.y0};
     return r;
   }
+  // The smallest rectangle holding both; an empty side counts for nothing.
+  IRect unite(const IRect& o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
   bool operator==(const IRect&) const = default;
 };
 
-// Both edges rounded, so neighbours that share an edge in logical px share it on the device too.
-inline IRect snap(const Rect& r, float scale) {
-  return {static_cast<int>(std::lround(r.x * scale)), static_cast<int>(std::lround(r.y * scale)),
-          static_cast<int>(std::lround(r.right() * scale)), static_cast<int>(std::lround(r.bottom() * scale))};
+// A device coordinate, kept within a range where int arithmetic cannot overflow.
+inline int device_px(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::lround(std::clamp(v, -1e8f, 1e8f)));
 }
 
-// Edges rounded outward: everything the rectangle touches.
-inline IRect cover(const Rect& r, float scale) {
-  return {static_cast<int>(std::floor(r.x * scale + 1e-3f)), static_cast<int>(std::floor(r.y * scale + 1e-3f)),
-          static_cast<int>(std::ceil(r.right() * scale - 1e-3f)), static_cast<int>(std::ceil(r.bottom() * scale - 1e-3f))};
+// Both edges rounded, so neighbours that share an edge in logical px share it on the device too.
+inline IRect snap(const Rect& r, float scale) {
+  return {device_px(r.x * scale), device_px(r.y * scale), device_px(r.right() * scale), device_px(r.bottom() * scale)};
 }
 
 inline std::uint32_t to_premul(const Color& c, float opacity = 1) {

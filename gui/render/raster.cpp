@@ -98,7 +98,8 @@ void Rasterizer::accumulate(Point p0, Point p1) {
     std::swap(p0, p1);
     dir = -1;
   }
-  const float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+  float dxdy = (p1.x - p0.x) / (p1.y - p0.y);
+  if (!std::isfinite(dxdy)) dxdy = 0;
   float x = p0.x;
   const int y0 = std::max(0, static_cast<int>(std::floor(p0.y)));
   const int y1 = std::min(region_.height(), static_cast<int>(std::ceil(p1.y)));
@@ -107,7 +108,8 @@ void Rasterizer::accumulate(Point p0, Point p1) {
   for (int y = y0; y < y1; ++y) {
     float* line = &acc_[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_)];
     const float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
-    const float xnext = std::clamp(x + dxdy * dy, 0.f, static_cast<float>(width_));
+    // fmin/fmax also turn a NaN from float trouble into an edge of the region.
+    const float xnext = std::fmin(std::fmax(x + dxdy * dy, 0.f), static_cast<float>(width_));
     const float d = dy * dir;
     const float xa = std::min(x, xnext), xb = std::max(x, xnext);
     const float xa_floor = std::floor(xa);

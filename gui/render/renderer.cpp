@@ -21,9 +21,11 @@ struct Renderer::Impl {
   std::uint64_t frame = keep_frames;
   std::vector<std::unique_ptr<Surface>> layer_pool;
 
+  // Pooled layer buffers are all clear while unused; a layer clears what it drew after
+  // compositing it, so neither pushing nor popping touches more than the layer's content.
   struct Layer {
     Surface* surface;  // null: drawn straight into the one below (opacity 1)
-    IRect area;
+    IRect drawn;       // what was drawn into `surface`
     std::uint32_t alpha;
   };
 
@@ -53,12 +55,28 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale) {
   ++im.frame;
   const IRect full{0, 0, target.width, target.height};
   std::vector<IRect> clips{full};
-  std::vector<Impl::Layer> layers{{&target, full, 255}};
+  std::vector<Impl::Layer> layers{{&target, {}, 255}};
   std::size_t offscreen = 0;
-  const auto surface = [&]() -> Surface& {
+  const auto owner = [&]() -> Impl::Layer& {
     for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-      if (it->surface) return *it->surface;
-    return target;
+      if (it->surface) return *it;
+    return layers.front();
+  };
+  const auto surface = [&]() -> Surface& { return *owner().surface; };
+  const auto close_layer = [&]() {
+    const Impl::Layer top = layers.back();
+    layers.pop_back();
+    if (!top.surface) return;
+    --offscreen;
+    Impl::Layer& below = owner();
+    if (top.alpha > 0 && !top.drawn.empty()) {
+      composite(*top.surface, *below.surface, top.drawn, top.alpha);
+      below.drawn = below.drawn.unite(top.drawn);
+    }
+    for (int y = top.drawn.y0; y < top.drawn.y1; ++y) {
+      std::uint32_t* row = &top.surface->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(top.surface->width)];
+      std::fill(row + top.drawn.x0, row + top.drawn.x1, 0u);
+    }
   };
 
   for (const DrawCommand& cmd : list.commands) {
@@ -82,33 +100,19 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale) {
             const float op = std::clamp(c.opacity, 0.f, 1.f);
             const std::uint32_t alpha = static_cast<std::uint32_t>(op * 255.f + 0.5f);
             if (alpha >= 255) {
-              layers.push_back({nullptr, clips.back(), 255});
+              layers.push_back({nullptr, {}, 255});
               return;
             }
-            Surface* s = im.take_layer(target.width, target.height, offscreen++);
-            const IRect area = clips.back();
-            for (int y = area.y0; y < area.y1; ++y) {
-              std::uint32_t* row = &s->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->width)];
-              std::fill(row + area.x0, row + area.x1, 0u);
-            }
-            layers.push_back({s, area, alpha});
+            layers.push_back({im.take_layer(target.width, target.height, offscreen++), {}, alpha});
           } else if constexpr (std::is_same_v<T, PopLayer>) {
-            if (layers.size() <= 1) return;
-            const Impl::Layer top = layers.back();
-            layers.pop_back();
-            if (!top.surface) return;
-            --offscreen;
-            if (top.alpha > 0) composite(*top.surface, surface(), top.area, top.alpha);
+            if (layers.size() > 1) close_layer();
           }
         },
         cmd);
+    owner().drawn = owner().drawn.unite(cx.touched);
   }
   // Layers left open are composited as if closed.
-  while (layers.size() > 1) {
-    const Impl::Layer top = layers.back();
-    layers.pop_back();
-    if (top.surface && top.alpha > 0) composite(*top.surface, surface(), top.area, top.alpha);
-  }
+  while (layers.size() > 1) close_layer();
 
   if (im.frame % 64 == 0) {
     const std::uint64_t older = im.frame - keep_frames;

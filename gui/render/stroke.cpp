@@ -130,7 +130,11 @@ void dash(const std::vector<Polyline>& in, std::span<const float> pattern, float
     d = std::max(0.f, d);
     total += d;
   }
-  if (pat.empty() || !(total > 0) || !std::isfinite(total)) {
+  float path_length = 0;
+  for (const Polyline& line : in)
+    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) path_length += len(sub(line.points[i + 1], line.points[i]));
+  // A pattern too fine to see (or to store) draws the line whole.
+  if (pat.empty() || !(total > 0) || !std::isfinite(total) || path_length / total > 100000.f) {
     out.insert(out.end(), in.begin(), in.end());
     return;
   }

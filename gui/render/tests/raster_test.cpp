@@ -441,5 +441,45 @@ TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
     for (int x = 0; x < 200; ++x) ASSERT_EQ(at(s, x, y), 0u);
 }
 
+TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
+  Renderer r(*fonts_);
+  Surface s(32, 32);
+  const SvgHandle svg = SvgHandle::from_memory(R"(<svg viewBox="0 0 2 2"><rect width="2" height="2"/></svg>)");
+  DisplayList list;
+  list.commands.push_back(FillQuad{{-1e30f, -1e30f, 2e30f, 2e30f}, {1e30f, 5, 5, 5}, Color::rgb8(0, 0, 255)});
+  list.commands.push_back(DrawSvg{svg, {-50000, -50000, 100000, 100000}, std::nullopt, 1});  // too large to make
+  list.commands.push_back(FillQuad{{NAN, 0, 10, 10}, {}, Color::rgb8(255, 0, 0)});
+  list.commands.push_back(PopClip{});   // unbalanced pops are ignored
+  list.commands.push_back(PopLayer{});
+  list.commands.push_back(PushLayer{0.5f});  // left open: composited at the end
+  list.commands.push_back(FillQuad{{0, 0, 4, 4}, {}, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  EXPECT_EQ(at(s, 20, 20), 0xFF0000FFu);
+  EXPECT_EQ(at(s, 1, 1), 0xFF00007Fu);
+}
+
+TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
+  Renderer r(*fonts_);
+  Surface s(200, 100);
+  TextStyle style;
+  style.size = 16;
+  const std::string text = "Dòng một\nDòng hai\nDòng ba";
+  const TextLayout l = fonts_->layout(text, style);
+  const Rect clip{0, l.line_height + 3.4f, 200, 9.2f};  // cuts through the middle line
+  DisplayList list;
+  list.commands.push_back(PushClip{clip});
+  list.commands.push_back(DrawText{text, style, {4, 0, 190, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
+  list.commands.push_back(PopClip{});
+  r.render(list, s, 1);
+  double inside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const std::uint32_t a = at(s, x, y) >> 24;
+      if (y >= std::lround(clip.y) && y < std::lround(clip.bottom())) inside += a;
+      else ASSERT_EQ(a, 0u) << x << "," << y;
+    }
+  EXPECT_GT(inside, 2000);
+}
+
 }  // namespace
 }  // namespace gui

@@ -1,7 +1,10 @@
 #include "log/log.hpp"
 
+#include "unicode/utf.hpp"
+
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -11,7 +14,6 @@
 #include <mutex>
 
 #include <spdlog/cfg/helpers.h>
-#include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -61,6 +63,85 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::vector<Record> records_;
 };
 
+// Standard error, written so that Vietnamese text survives both ways it is seen: a console gets
+// UTF-16 through WriteConsoleW (its code page is rarely UTF-8), a file or pipe gets the UTF-8 bytes.
+// Colour: console attributes on a console, ANSI sequences on a stream only when forced.
+class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit StderrSink(spdlog::color_mode mode) : handle_(GetStdHandle(STD_ERROR_HANDLE)) {
+    DWORD console_mode = 0;
+    console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &console_mode);
+    if (console_) {
+      CONSOLE_SCREEN_BUFFER_INFO info{};
+      if (GetConsoleScreenBufferInfo(handle_, &info)) plain_attributes_ = info.wAttributes;
+    }
+    colour_ = mode == spdlog::color_mode::always || (mode == spdlog::color_mode::automatic && console_);
+    if (!console_) _setmode(_fileno(stderr), _O_BINARY);  // exact bytes, no CR added
+  }
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    spdlog::memory_buf_t buf;
+    formatter_->format(msg, buf);
+    const std::string_view text(buf.data(), buf.size());
+    const bool coloured = colour_ && msg.color_range_end > msg.color_range_start;
+    if (!coloured) {
+      put(text);
+      return;
+    }
+    put(text.substr(0, msg.color_range_start));
+    const std::string_view level = text.substr(msg.color_range_start, msg.color_range_end - msg.color_range_start);
+    if (console_) {
+      SetConsoleTextAttribute(handle_, console_colour(msg.level));
+      put(level);
+      SetConsoleTextAttribute(handle_, plain_attributes_);
+    } else {
+      put(ansi_colour(msg.level));
+      put(level);
+      put("\x1b[0m");
+    }
+    put(text.substr(msg.color_range_end));
+  }
+  void flush_() override {
+    if (!console_) std::fflush(stderr);
+  }
+
+ private:
+  void put(std::string_view bytes) {
+    if (bytes.empty()) return;
+    if (console_) {
+      const std::wstring wide = to_wide(bytes);
+      DWORD written = 0;
+      WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+      std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    }
+  }
+  static WORD console_colour(spdlog::level::level_enum level) {
+    switch (level) {
+      case spdlog::level::trace: return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+      case spdlog::level::debug: return FOREGROUND_GREEN | FOREGROUND_BLUE;
+      case spdlog::level::info: return FOREGROUND_GREEN;
+      case spdlog::level::warn: return FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_INTENSITY;
+      default: return FOREGROUND_RED | FOREGROUND_INTENSITY;
+    }
+  }
+  static std::string_view ansi_colour(spdlog::level::level_enum level) {
+    switch (level) {
+      case spdlog::level::trace: return "\x1b[37m";
+      case spdlog::level::debug: return "\x1b[36m";
+      case spdlog::level::info: return "\x1b[32m";
+      case spdlog::level::warn: return "\x1b[33m\x1b[1m";
+      default: return "\x1b[31m\x1b[1m";
+    }
+  }
+
+  HANDLE handle_;
+  bool console_ = false;
+  bool colour_ = false;
+  WORD plain_attributes_ = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+};
+
 std::mutex g_mutex;  // guards set-up and the capture list
 std::shared_ptr<spdlog::sinks::sink> g_stderr_sink;
 std::vector<std::shared_ptr<CaptureSink>> g_captures;
@@ -89,12 +170,7 @@ std::shared_ptr<spdlog::logger> logger_for(std::string_view target) {
   return make_logger(target);
 }
 
-void ensure_stderr_sink(spdlog::color_mode mode) {
-  // Exact bytes on standard error: UTF-8 texts, LF line ends.
-  _setmode(_fileno(stderr), _O_BINARY);
-  auto sink = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>(mode);
-  g_stderr_sink = sink;
-}
+void ensure_stderr_sink(spdlog::color_mode mode) { g_stderr_sink = std::make_shared<StderrSink>(mode); }
 
 }  // namespace
 

@@ -1,0 +1,2 @@
+#define TOML_IMPLEMENTATION
+#include "settings/toml_lib.hpp"

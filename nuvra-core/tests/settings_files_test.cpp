@@ -1,0 +1,339 @@
+// Settings files under Wine: locations, the load chain, and saving (this test runs in a
+// throw-away Wine prefix, so it may write the user's own settings file).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "log/log.hpp"
+#include "settings/settings.hpp"
+#include "settings/settings_chain.hpp"
+#include "unicode/utf.hpp"
+
+using namespace nuvra_core;
+namespace fs = std::filesystem;
+using settings_detail::load_chain;
+using settings_detail::save_user;
+
+namespace {
+
+void write_bytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << file;
+}
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(to_utf8(entry.path().filename().wstring()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string display(const fs::path& path) { return to_utf8(path.wstring()); }
+
+std::string written(const Settings& settings) { return std::get<std::string>(settings.to_toml()); }
+
+// A fresh folder of its own for every test, removed afterwards.
+class SettingsFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    log::setup_from_env();
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() /
+            ("nuvra-settings-" + std::to_string(GetCurrentProcessId()) + "-" + info->name() + " ö");
+    fs::remove_all(root_);
+    ASSERT_TRUE(fs::create_directories(root_ / "user"));
+    ASSERT_TRUE(fs::create_directories(root_ / "program"));
+  }
+  void TearDown() override {
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  fs::path user_dir() const { return root_ / "user"; }
+  fs::path user_file() const { return root_ / "user" / "settings.toml"; }
+  fs::path default_file() const { return root_ / "program" / "settings-default.toml"; }
+
+  fs::path root_;
+};
+
+}  // namespace
+
+TEST(SettingsPlaces, UserFolderIsNuvraOfficeInRoamingAppData) {
+  const char* appdata = std::getenv("APPDATA");
+  ASSERT_NE(appdata, nullptr);
+  const auto dir = settings_dir();
+  ASSERT_TRUE(dir.has_value());
+  EXPECT_EQ(*dir, fs::path(to_wide(appdata)) / L"Nuvra Office");
+}
+
+TEST(SettingsPlaces, DefaultFileIsBesideTheRunningProgram) {
+  const auto path = default_settings_path();
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(path->filename(), L"settings-default.toml");
+  EXPECT_TRUE(fs::exists(path->parent_path() / L"nuvra_settings_files_tests.exe")) << display(*path);
+}
+
+TEST_F(SettingsFiles, NeitherFileGivesTheDefaultsSilently) {
+  log::Capture capture;
+  EXPECT_EQ(load_chain(user_dir(), default_file()), Settings::defaults());
+  EXPECT_EQ(load_chain(std::nullopt, std::nullopt), Settings::defaults());
+  EXPECT_TRUE(capture.records().empty());
+}
+
+TEST_F(SettingsFiles, InvalidUserFileIsReportedAndTheDefaultFileTaken) {
+  write_bytes(user_file(), "lang = \"vi\"\n");
+  write_bytes(default_file(), "lang = \"En\"\ntheme = \"Dark\"\n");
+  log::Capture capture;
+  const Settings loaded = load_chain(user_dir(), default_file());
+  EXPECT_EQ(loaded.lang, Lang::En);
+  EXPECT_EQ(loaded.theme, ThemeChoice::Dark);
+  const std::vector<log::Record> expected{
+      {"nuvra_core::settings", log::Level::Warn,
+       display(user_file()) +
+           " không hợp lệ (line 1, column 8: unknown variant `vi`, expected `Vi` or `En` | lang = \"vi\"); "
+           "dùng mặc định"}};
+  EXPECT_EQ(capture.records(), expected);
+}
+
+TEST_F(SettingsFiles, TheChainStopsAtTheFirstReadableValidFile) {
+  const struct {
+    const char* name;
+    std::optional<std::string> user;  // none: no user file
+    std::optional<std::string> program;
+    Lang expected;
+    std::size_t warnings;
+  } cases[] = {
+      {"empty user file ends the chain", "", "lang = \"En\"", Lang::Vi, 0},
+      {"user file wins", "lang = \"En\"", "lang = \"Vi\"", Lang::En, 0},
+      {"no user file", std::nullopt, "lang = \"En\"", Lang::En, 0},
+      {"user file not UTF-8 is skipped silently", "lang = \"Vi\"\n# \xFF\xFE", "lang = \"En\"", Lang::En, 0},
+      {"both invalid", "lang = Vi", "ui_scale = -1", Lang::Vi, 2},
+      {"invalid default file", std::nullopt, "[lang]", Lang::Vi, 1},
+      {"byte-order mark", "\xEF\xBB\xBFlang = \"En\"\r\n", std::nullopt, Lang::En, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(user_file());
+    fs::remove(default_file());
+    if (c.user) write_bytes(user_file(), *c.user);
+    if (c.program) write_bytes(default_file(), *c.program);
+    log::Capture capture;
+    EXPECT_EQ(load_chain(user_dir(), default_file()).lang, c.expected);
+    EXPECT_EQ(capture.of(log::kSettingsTarget).size(), c.warnings);
+  }
+}
+
+TEST_F(SettingsFiles, UnreadableUserFileIsSkippedSilently) {
+  fs::create_directory(user_file());  // a folder where the file should be
+  write_bytes(default_file(), "lang = \"En\"");
+  log::Capture capture;
+  EXPECT_EQ(load_chain(user_dir(), default_file()).lang, Lang::En);
+  EXPECT_EQ(load_chain(std::nullopt, default_file()).lang, Lang::En);
+  EXPECT_TRUE(capture.records().empty());
+}
+
+TEST_F(SettingsFiles, LoadingLeavesTheFilesAsTheyWere) {
+  const std::string user = "lang = \"vi\"  # bad\n";
+  const std::string program = "# mine\nlang = \"En\"\nextra = [1, 2]\n";
+  write_bytes(user_file(), user);
+  write_bytes(default_file(), program);
+  load_chain(user_dir(), default_file());
+  EXPECT_EQ(read_bytes(user_file()), user);
+  EXPECT_EQ(read_bytes(default_file()), program);
+  EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
+}
+
+TEST_F(SettingsFiles, UiAutoRule) {
+  const struct {
+    const char* text;
+    bool ui_auto;
+  } cases[] = {
+      {"ui_scale = 125", false},
+      {"ui_scale = 125\nui_auto = true", true},
+      {"ui_scale = 125\nui_auto = false", false},
+      {"ui_scale = 125 # set by hand, before ui_auto", true},
+      {"ui_scale = 125\ndisplay_name = \"my_ui_automaton\"", true},
+      {"ui_scale = 125\n[app]\nold_ui_auto_flag = 1", true},
+      {"ui_scale = 0", true},
+      {"ui_scale = 100", true},
+      {"", true},
+      {"ui_auto = false", false},
+      {"\xEF\xBB\xBFui_scale = 150\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_bytes(user_file(), c.text);
+    const auto loaded = Settings::load_from(user_file());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->ui_auto, c.ui_auto);
+  }
+  // Reading a text alone never applies it.
+  EXPECT_TRUE(std::get<Settings>(Settings::from_toml("ui_scale = 125")).ui_auto);
+}
+
+TEST_F(SettingsFiles, LoadFromGivesNoneForMissingUnreadableNonUtf8AndInvalidFiles) {
+  EXPECT_FALSE(Settings::load_from(user_file()).has_value());
+  EXPECT_FALSE(Settings::load_from(user_dir()).has_value());
+  write_bytes(user_file(), "display_name = \"\xC0\xAF\"");
+  EXPECT_FALSE(Settings::load_from(user_file()).has_value());
+  write_bytes(user_file(), "motif = \"true\"");
+  EXPECT_FALSE(Settings::load_from(user_file()).has_value());
+}
+
+TEST_F(SettingsFiles, SaveCreatesTheFolderAndWritesTheWrittenForm) {
+  Settings settings;
+  settings.lang = Lang::En;
+  settings.display_name = "Lê \"Văn\" C";
+  const fs::path dir = root_ / "new" / "Nuvra Office";
+  ASSERT_TRUE(save_user(settings, dir).ok());
+  EXPECT_EQ(read_bytes(dir / "settings.toml"), written(settings));
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"settings.toml"});
+  EXPECT_EQ(load_chain(dir, std::nullopt), settings);
+}
+
+TEST_F(SettingsFiles, SaveWithoutAUserFolderSucceedsAndWritesNothing) {
+  EXPECT_TRUE(save_user(Settings{}, std::nullopt).ok());
+  EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{});
+}
+
+TEST_F(SettingsFiles, SavingReplacesCommentsAndOtherKeys) {
+  write_bytes(user_file(), "# my notes\nlang = \"En\"\n\n[app.vanban]\nzoom = 2\n");
+  const auto loaded = Settings::load_from(user_file());
+  ASSERT_TRUE(loaded.has_value());
+  ASSERT_TRUE(save_user(*loaded, user_dir()).ok());
+  EXPECT_EQ(read_bytes(user_file()), written(*loaded));
+  EXPECT_EQ(loaded->lang, Lang::En);
+}
+
+TEST_F(SettingsFiles, SaveDefaultWritesIntoTheGivenFolder) {
+  Settings settings;
+  settings.lang = Lang::En;
+  const fs::path folder = root_ / "program";
+  ASSERT_TRUE(settings.save_default(folder).ok());
+  EXPECT_EQ(read_bytes(default_file()), written(settings));
+  // A second save replaces the first.
+  settings.lang = Lang::Vi;
+  ASSERT_TRUE(settings.save_default(folder).ok());
+  EXPECT_EQ(read_bytes(default_file()), written(settings));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings-default.toml"});
+}
+
+TEST_F(SettingsFiles, SaveDefaultIntoAMissingFolderFailsWithNotFoundAndCreatesNothing) {
+  const fs::path missing = root_ / "missing" / "deeper";
+  const SaveResult result = Settings{}.save_default(missing);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->kind, IoErrorKind::System);
+  EXPECT_EQ(result.error->code.category(), std::system_category());
+  EXPECT_TRUE(result.error->code.value() == ERROR_PATH_NOT_FOUND || result.error->code.value() == ERROR_FILE_NOT_FOUND)
+      << result.error->code.value();
+  EXPECT_FALSE(result.error->text.empty());
+  EXPECT_FALSE(fs::exists(root_ / "missing"));
+}
+
+TEST_F(SettingsFiles, WriterFailureIsAnOtherErrorAndWritesNothing) {
+  Settings settings;
+  settings.update_snooze = 9223372036854775808ull;
+  write_bytes(user_file(), "lang = \"En\"\n");
+  for (const SaveResult& result : {save_user(settings, user_dir()), settings.save_default(user_dir())}) {
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error->kind, IoErrorKind::Other);
+    EXPECT_NE(result.error->text.find("9223372036854775808"), std::string::npos) << result.error->text;
+  }
+  EXPECT_EQ(read_bytes(user_file()), "lang = \"En\"\n");
+  EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
+}
+
+TEST_F(SettingsFiles, FolderThatCannotBeCreatedIsReturned) {
+  write_bytes(root_ / "blocked", "a file, not a folder");
+  const SaveResult result = save_user(Settings{}, root_ / "blocked" / "Nuvra Office");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->kind, IoErrorKind::System);
+  EXPECT_EQ(read_bytes(root_ / "blocked"), "a file, not a folder");
+}
+
+// A write that fails leaves the earlier file whole and no temporary file behind.
+TEST_F(SettingsFiles, FailedReplaceKeepsTheEarlierFileAndLeavesNoTemporaryFile) {
+  const std::string earlier = "lang = \"En\"\ndisplay_name = \"earlier\"\n";
+  Settings settings;
+  settings.display_name = "later";
+
+  // Read-only target.
+  write_bytes(user_file(), earlier);
+  ASSERT_TRUE(SetFileAttributesW(user_file().c_str(), FILE_ATTRIBUTE_READONLY));
+  SaveResult result = save_user(settings, user_dir());
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error->code.value(), ERROR_ACCESS_DENIED) << result.error->text;
+  EXPECT_EQ(read_bytes(user_file()), earlier);
+  EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
+  SetFileAttributesW(user_file().c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // A folder in the target's place: the temporary file is written, the replace fails.
+  const fs::path program = root_ / "program";
+  fs::create_directory(default_file());
+  write_bytes(default_file() / "inside.txt", "kept");
+  result = settings.save_default(program);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(names_in(program), std::vector<std::string>{"settings-default.toml"});
+  EXPECT_EQ(read_bytes(default_file() / "inside.txt"), "kept");
+
+  // Once nothing is in the way, the same save succeeds.
+  ASSERT_TRUE(save_user(settings, user_dir()).ok());
+  EXPECT_EQ(read_bytes(user_file()), written(settings));
+}
+
+// While an app holds the file open, the replace may be refused (how depends on the sharing
+// and the system); either way the file is wholly the earlier or wholly the new text.
+TEST_F(SettingsFiles, FileHeldOpenByAnAppIsReplacedWholeOrNotAtAll) {
+  const std::string earlier = "lang = \"En\"\n";
+  for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
+                            DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    SCOPED_TRACE(share);
+    write_bytes(user_file(), earlier);
+    HANDLE app = CreateFileW(user_file().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(app, INVALID_HANDLE_VALUE);
+    const SaveResult result = save_user(Settings{}, user_dir());
+    CloseHandle(app);
+    EXPECT_EQ(read_bytes(user_file()), result.ok() ? written(Settings{}) : earlier);
+    EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
+  }
+}
+
+// The real places: the user's file in the (throw-away) roaming folder.
+TEST(SettingsUserFile, SaveThenLoadThroughTheRealFolder) {
+  log::setup_from_env();
+  const auto dir = settings_dir();
+  ASSERT_TRUE(dir.has_value());
+  std::error_code ignored;
+  fs::remove_all(*dir, ignored);
+
+  EXPECT_EQ(Settings::load(), Settings::defaults());
+  Settings settings;
+  settings.lang = Lang::En;
+  settings.quick = {QuickCmd::Print};
+  ASSERT_TRUE(settings.save().ok());
+  EXPECT_EQ(read_bytes(*dir / "settings.toml"), written(settings));
+  EXPECT_EQ(Settings::load(), settings);
+
+  write_bytes(*dir / "settings.toml", "lang = \"VI\"");
+  log::Capture capture;
+  EXPECT_EQ(Settings::load(), Settings::defaults());
+  ASSERT_EQ(capture.of(log::kSettingsTarget).size(), 1u);
+  EXPECT_NE(capture.records()[0].text.find(display(*dir / "settings.toml")), std::string::npos);
+  fs::remove_all(*dir, ignored);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "install/install_request.hpp"
+
+// Where the suite goes: the existing installation, the default folder, the folder really used
+// for what the user typed, the checks before an install, free space and sizes for the user.
+// Every call looks again; nothing is cached.
+namespace nuvra_setup {
+
+inline constexpr std::wstring_view kSuiteFolderName = L"Nuvra Office";
+inline constexpr std::wstring_view kUninstallerName = L"Go cai dat Nuvra Office.exe";
+inline constexpr std::wstring_view kUninstallKey =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
+
+// The "InstallLocation" of the uninstall entry, while the uninstaller is present there.
+std::optional<std::filesystem::path> installed_location();
+
+// The existing installation's folder, else "Nuvra Office" in the Program Files folder.
+std::filesystem::path default_install_dir();
+
+// The folder an install into `folder` (UTF-8 text) really uses: the folder itself when it is
+// named "Nuvra Office", already holds an installation, or is missing or empty; otherwise
+// "Nuvra Office" inside it.
+std::filesystem::path normalize_install_dir(std::string_view folder);
+
+// The folder can be listed and holds at least one entry.
+bool dir_has_entries(const std::filesystem::path& folder);
+
+// The first failing check's message in the language, or success.
+StepResult validate_install_dir(std::string_view folder, std::uint64_t required, Lang lang);
+
+// The free-space check alone: fails only when `free` is known and below `required`.
+StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang);
+
+// Bytes free to the caller on the volume of the nearest existing folder at or above `path`.
+std::optional<std::uint64_t> free_space(const std::filesystem::path& path);
+
+// "512 MB", "1.2 GB" ("1,2 GB" in Vietnamese), in 1024-based units.
+std::string format_size(std::uint64_t bytes, Lang lang);
+
+}  // namespace nuvra_setup

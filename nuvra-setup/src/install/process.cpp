@@ -1,0 +1,219 @@
+#include "install/process.hpp"
+
+#include <windows.h>
+
+#include <array>
+
+#include "install/file_io.hpp"
+#include "install/win_path.hpp"
+#include "unicode/utf.hpp"
+
+namespace nuvra_setup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct OwnedHandle {
+  HANDLE h = nullptr;
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : h(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~OwnedHandle() { reset(); }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  void reset() {
+    if (h) CloseHandle(h);
+    h = nullptr;
+  }
+};
+
+void drain(HANDLE pipe, std::string& out) {
+  char buffer[16 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) return;
+    out.append(buffer, got);
+  }
+}
+
+struct DrainJob {
+  HANDLE pipe;
+  std::string* out;
+};
+
+DWORD WINAPI drain_thread(void* param) {
+  auto* job = static_cast<DrainJob*>(param);
+  drain(job->pipe, *job->out);
+  return 0;
+}
+
+fs::path folder_from(UINT (*query)(wchar_t*, UINT)) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  UINT n = query(buffer.data(), static_cast<UINT>(buffer.size()));
+  if (n >= buffer.size()) {
+    buffer.assign(n, L'\0');
+    n = query(buffer.data(), static_cast<UINT>(buffer.size()));
+  }
+  if (n == 0 || n >= buffer.size()) return {};
+  buffer.resize(n);
+  return fs::path(buffer);
+}
+
+UINT query_system(wchar_t* b, UINT n) { return GetSystemDirectoryW(b, n); }
+UINT query_windows(wchar_t* b, UINT n) { return GetSystemWindowsDirectoryW(b, n); }
+
+// Unicode White_Space, outside ASCII, as UTF-8.
+constexpr std::array<std::string_view, 17> kWideSpaces{
+    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F"};
+constexpr std::array<std::string_view, 2> kMoreSpaces{"\u205F", "\u3000"};
+
+std::size_t space_at_start(std::string_view s) {
+  if (s.empty()) return 0;
+  const char c = s.front();
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  for (auto w : kWideSpaces) if (s.starts_with(w)) return w.size();
+  for (auto w : kMoreSpaces) if (s.starts_with(w)) return w.size();
+  return 0;
+}
+
+std::size_t space_at_end(std::string_view s) {
+  if (s.empty()) return 0;
+  const char c = s.back();
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  for (auto w : kWideSpaces) if (s.ends_with(w)) return w.size();
+  for (auto w : kMoreSpaces) if (s.ends_with(w)) return w.size();
+  return 0;
+}
+
+}  // namespace
+
+fs::path system_dir() { return folder_from(query_system); }
+fs::path windows_dir() { return folder_from(query_windows); }
+
+fs::path system_tool(std::wstring_view relative) {
+  const fs::path dir = system_dir();
+  if (dir.empty()) return {};
+  return win_path::join(dir, fs::path(std::wstring(relative)));
+}
+
+std::wstring quote_argument(std::wstring_view arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring_view::npos) return std::wstring(arg);
+  std::wstring out = L"\"";
+  for (std::size_t i = 0;; ++i) {
+    std::size_t backslashes = 0;
+    while (i < arg.size() && arg[i] == L'\\') ++backslashes, ++i;
+    if (i == arg.size()) {
+      // Doubled so that the closing quote stays a quote.
+      out.append(backslashes * 2, L'\\');
+      break;
+    }
+    if (arg[i] == L'"') {
+      out.append(backslashes * 2 + 1, L'\\');
+    } else {
+      out.append(backslashes, L'\\');
+    }
+    out.push_back(arg[i]);
+  }
+  out.push_back(L'"');
+  return out;
+}
+
+std::wstring command_line(const Command& command) {
+  // The program name is read up to the next quote, without escapes; a path holds no quote.
+  std::wstring line = L"\"" + command.program.native() + L"\"";
+  for (const auto& arg : command.args) {
+    line += L' ';
+    line += quote_argument(arg);
+  }
+  return line;
+}
+
+CapturedRun run_and_capture(const Command& command) {
+  CapturedRun run;
+  const auto fail = [&](std::error_code ec) {
+    run.start_error = io_error_string(ec);
+    return run;
+  };
+  if (!win_path::is_absolute(command.program)) {
+    return fail({ERROR_BAD_PATHNAME, std::system_category()});
+  }
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  OwnedHandle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                             0, nullptr));
+  if (!in.h) return fail(last_error());
+  OwnedHandle out_r, out_w, err_r, err_w;
+  if (!CreatePipe(&out_r.h, &out_w.h, &inherit, 0)) return fail(last_error());
+  if (!CreatePipe(&err_r.h, &err_w.h, &inherit, 0)) return fail(last_error());
+  SetHandleInformation(out_r.h, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_r.h, HANDLE_FLAG_INHERIT, 0);
+
+  // Only these three handles go to the child, whatever else is inheritable in this process.
+  HANDLE inherited[] = {in.h, out_w.h, err_w.h};
+  SIZE_T attr_size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
+  std::vector<unsigned char> attr_storage(attr_size);
+  auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_storage.data());
+  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attr_size)) return fail(last_error());
+  struct AttrGuard {
+    LPPROC_THREAD_ATTRIBUTE_LIST a;
+    ~AttrGuard() { DeleteProcThreadAttributeList(a); }
+  } attr_guard{attrs};
+  if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                 nullptr)) {
+    return fail(last_error());
+  }
+
+  // Standard error is drained on a thread of its own while this one drains standard output:
+  // a child that fills either pipe never waits on us.
+  DrainJob err_job{err_r.h, &run.err};
+  OwnedHandle reader(CreateThread(nullptr, 0, drain_thread, &err_job, 0, nullptr));
+  if (!reader.h) return fail(last_error());
+
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = in.h;
+  si.StartupInfo.hStdOutput = out_w.h;
+  si.StartupInfo.hStdError = err_w.h;
+  si.lpAttributeList = attrs;
+  PROCESS_INFORMATION pi{};
+  std::wstring line = command_line(command);
+  const BOOL started =
+      CreateProcessW(command.program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT, nullptr,
+                     nullptr, &si.StartupInfo, &pi);
+  const std::error_code start_ec = started ? std::error_code{} : last_error();
+  // Our copies of the child's ends go, so the pipes end when the child's do.
+  in.reset();
+  out_w.reset();
+  err_w.reset();
+
+  if (started) drain(out_r.h, run.out);
+  WaitForSingleObject(reader.h, INFINITE);
+  if (!started) return fail(start_ec);
+
+  OwnedHandle process(pi.hProcess), thread(pi.hThread);
+  WaitForSingleObject(process.h, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  run.exit_code = code;
+  return run;
+}
+
+StepResult run_captured(const Command& command, std::string_view label) {
+  const CapturedRun run = run_and_capture(command);
+  if (run.start_error) return StepResult::failure(std::string(label) + ": " + *run.start_error);
+  if (run.exit_code == 0) return StepResult::success();
+  return StepResult::failure(trim_white_space(std::string(label) + ": " + nuvra_core::utf8_lossy(run.out) +
+                                              nuvra_core::utf8_lossy(run.err)));
+}
+
+std::string trim_white_space(std::string_view text) {
+  while (const std::size_t n = space_at_start(text)) text.remove_prefix(n);
+  while (const std::size_t n = space_at_end(text)) text.remove_suffix(n);
+  return std::string(text);
+}
+
+}  // namespace nuvra_setup

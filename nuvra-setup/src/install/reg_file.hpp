@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "install/install_request.hpp"
+#include "install/reg_string.hpp"
+
+// The registry file that `reg import` reads: everything the install registers with Windows.
+namespace nuvra_setup {
+
+// The File Explorer thumbnail provider: its class and the handler interface it implements.
+inline constexpr std::string_view kThumbnailProviderClsid = "{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}";
+inline constexpr std::string_view kThumbnailHandlerIid = "{E357FCCD-A995-4576-B01F-234630154E96}";
+
+// Appends "[key]", one line per value ("@" names the default value) and an empty line.
+void reg_section(std::string& text, std::string_view key, std::span<const RegValue> values);
+
+// The whole file for the request, every line ending in CR LF.
+std::string build_reg_file(const InstallRequest& request);
+// The same with the install's size given rather than computed.
+std::string build_reg_file(const InstallRequest& request, std::uint64_t required);
+
+// The text as the file is stored: UTF-16LE after the byte-order mark FF FE.
+std::vector<std::uint8_t> reg_file_bytes(std::string_view text);
+
+}  // namespace nuvra_setup
