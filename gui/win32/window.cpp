@@ -151,11 +151,8 @@ struct Window::Impl {
     if (bytes > 0) {
       std::wstring text(std::size_t(bytes) / sizeof(wchar_t), L'\0');
       ImmGetCompositionStringW(imc, GCS_RESULTSTR, text.data(), bytes);
-      std::string utf8;
-      for (wchar_t unit : text)
-        for (char32_t c : joiner.push(static_cast<char16_t>(unit)))
-          if (c >= 0x20 && c != 0x7F) utf8 += nuvra_core::to_utf8(code_point_to_utf16(c));
-      if (!utf8.empty()) events.push_back(platform::TextTyped{std::move(utf8)});
+      std::erase_if(text, [](wchar_t u) { return u < 0x20 || u == 0x7F; });
+      if (!text.empty()) events.push_back(platform::TextTyped{nuvra_core::to_utf8(text)});
     }
     ImmReleaseContext(hwnd, imc);
   }
