@@ -263,13 +263,18 @@ TEST(ShellApp, DraggingTheCaptionMovesTheWindowAndAClickDoesNot) {
   Journal journal;
   POINT moved{};
   POINT clicked{};
+  int ticks_during_drag = 0;
   auto result = run_driven(journal, [&](HWND hwnd) {
+    click_at(centre_of(hwnd, journal.last(), "Đếm giờ"));
+    ASSERT_TRUE(journal.wait_until([](const State& s) { return s.ticking; }));
     RECT before, after;
     GetWindowRect(hwnd, &before);
     POINT grab{60, 20};
     ClientToScreen(hwnd, &grab);
     click_at(grab);
-    ASSERT_TRUE(journal.wait_until([](const State& s) { return !s.seen.empty() && s.seen.back() == Msg::DragRelease; }));
+    ASSERT_TRUE(journal.wait_until([](const State& s) {
+      return std::count(s.seen.begin(), s.seen.end(), Msg::DragRelease) == 1;
+    }));
     GetWindowRect(hwnd, &after);
     clicked = {after.left - before.left, after.top - before.top};
 
@@ -280,13 +285,19 @@ TEST(ShellApp, DraggingTheCaptionMovesTheWindowAndAClickDoesNot) {
     send_mouse(0, {grab.x + 5, grab.y + 2});
     ASSERT_TRUE(journal.wait_until([](const State& s) { return s.drags == 1; }));
     Sleep(100);
+    // While the system's move loop holds the thread, the timer still reaches the program.
+    const int ticks_before = journal.last().ticks;
+    Sleep(400);
+    ticks_during_drag = journal.last().ticks - ticks_before;
     for (int i = 2; i <= 10; ++i) {
       send_mouse(0, {grab.x + 5 * i, grab.y + 2 * i});
       Sleep(30);
     }
     send_mouse(MOUSEEVENTF_LEFTUP);
     // The move loop swallowed the release; the caption gets it back.
-    ASSERT_TRUE(journal.wait_until([](const State& s) { return s.drags == 1 && s.seen.back() == Msg::DragRelease; }));
+    ASSERT_TRUE(journal.wait_until([](const State& s) {
+      return s.drags == 1 && std::count(s.seen.begin(), s.seen.end(), Msg::DragRelease) == 2;
+    }));
     GetWindowRect(hwnd, &after);
     moved = {after.left - before.left, after.top - before.top};
   });
@@ -296,6 +307,7 @@ TEST(ShellApp, DraggingTheCaptionMovesTheWindowAndAClickDoesNot) {
   EXPECT_EQ(moved.x, 45);
   EXPECT_EQ(moved.y, 18);
   EXPECT_EQ(journal.last().drags, 1);
+  EXPECT_GE(ticks_during_drag, 2);
 }
 
 }  // namespace
