@@ -1,6 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "texts/app_id.hpp"
 
@@ -17,5 +21,25 @@ struct LaunchFlags {
 
   bool operator==(const LaunchFlags&) const = default;
 };
+
+// The flags and whether the folder came from the command line (only then is an uninstall done in
+// place without handing it to a temporary copy).
+struct ParsedLaunch {
+  LaunchFlags flags;
+  bool dir_from_command_line = false;
+};
+
+// Reads the whole argument list, the program's own path first. Options are whole, case-sensitive
+// words; every other word is ignored. Without "--dir <folder>" the folder is `own_folder`, and
+// `default_dir()` when that is none.
+ParsedLaunch parse_launch_args(std::span<const std::string> args,
+                               const std::optional<std::filesystem::path>& own_folder,
+                               const std::function<std::filesystem::path()>& default_dir);
+
+// The folder of the running program's file; none when its path cannot be read or has no parent.
+std::optional<std::filesystem::path> own_program_folder();
+
+// The process's arguments as UTF-8 texts, the program's own path first.
+std::vector<std::string> process_arguments();
 
 }  // namespace nuvra_setup

@@ -1,0 +1,21 @@
+#include <chrono>
+
+#include "main/state.hpp"
+#include "texts/texts.hpp"
+
+namespace nuvra_setup {
+
+std::string SetupApp::title() const {
+  if (uninstall_mode) return lang == Lang::Vi ? "Gỡ cài đặt Nuvra Office" : "Uninstall Nuvra Office";
+  return std::string(nuvra_core::tr(lang, "setup_title"));
+}
+
+gui::Theme SetupApp::theme() const { return current_theme; }
+
+// While installing, a steady 100 ms tick only makes the page redraw.
+gui::Subscription<Message> SetupApp::subscription() const {
+  if (!install_status.installing()) return gui::Subscription<Message>::none();
+  return gui::Subscription<Message>::every(std::chrono::milliseconds(100), Message::Tick{});
+}
+
+}  // namespace nuvra_setup
