@@ -1,4 +1,4 @@
-// The Language page and the Finish page.
+// Finish: the installed apps, where they went and how to remove them.
 #include <algorithm>
 
 #include "install/win_path.hpp"
@@ -24,24 +24,6 @@ El installed_tile(const SetupApp& app, AppId id) {
 }
 
 }  // namespace
-
-El lang_page(const SetupApp& app) {
-  const Palette& p = app.palette;
-  const Lang lang = app.lang;
-  // Each card speaks its own language, whatever the interface shows now.
-  auto cards = gui::row<Message>(language_card(p, app, Lang::Vi, "Tệp · Trang đầu · Chèn · Bố cục · Xem lại"),
-                                 language_card(p, app, Lang::En, "File · Home · Insert · Layout · Review"))
-                   .spacing(14)
-                   .width(Fill);
-  return gui::column<Message>(page_heading(app, std::string(nuvra_core::tr(lang, "setup_choose_lang")),
-                                           std::string(nuvra_core::tr(lang, "setup_lang_note"))),
-                              gui::space(gui::Shrink, Fixed(22)), std::move(cards), gui::space(gui::Shrink, Fixed(18)),
-                              feature_row(p, "settings",
-                                          lang == Lang::Vi
-                                              ? "Đổi lại bất cứ lúc nào trong Tệp → Cài đặt của mọi ứng dụng."
-                                              : "Change it any time in File → Settings of any app."))
-      .width(Fill);
-}
 
 El done_page(const SetupApp& app) {
   const Palette& p = app.palette;
