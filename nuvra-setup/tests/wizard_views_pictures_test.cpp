@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "headless/snapshot.hpp"
-#include "temp_dir.hpp"
 #include "views_support.hpp"
 
 namespace nuvra_setup {
