@@ -9,27 +9,6 @@ FakeEngine& fake_engine() {
   return engine;
 }
 
-TaskKind kind_of(const gui::Task<Message>& task) {
-  using T = gui::Task<Message>;
-  const auto& actions = task.actions();
-  if (actions.empty()) return TaskKind::None;
-  if (actions.size() > 1) return TaskKind::Several;
-  const auto& a = actions.front();
-  if (std::holds_alternative<T::Perform>(a)) return TaskKind::Perform;
-  if (std::holds_alternative<T::Done>(a)) return TaskKind::Done;
-  if (std::holds_alternative<T::Exit>(a)) return TaskKind::Exit;
-  return TaskKind::DragWindow;
-}
-
-std::optional<Message> run_task(gui::Task<Message>& task) {
-  using T = gui::Task<Message>;
-  if (task.actions().size() != 1) return std::nullopt;
-  auto& a = task.actions().front();
-  if (auto* p = std::get_if<T::Perform>(&a)) return p->job();
-  if (auto* d = std::get_if<T::Done>(&a)) return d->message;
-  return std::nullopt;
-}
-
 }  // namespace wizard_test
 
 namespace nuvra_setup {

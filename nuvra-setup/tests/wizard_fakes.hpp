@@ -32,12 +32,4 @@ struct FakeEngine {
 // Fresh for every test: the fixture resets it.
 FakeEngine& fake_engine();
 
-// What a task would do, run here on the calling thread.
-enum class TaskKind { None, Perform, Done, Exit, DragWindow, Several };
-
-TaskKind kind_of(const gui::Task<Message>& task);
-
-// Runs the task's one Perform job (or takes its Done message) and gives the message it delivers.
-std::optional<Message> run_task(gui::Task<Message>& task);
-
 }  // namespace wizard_test

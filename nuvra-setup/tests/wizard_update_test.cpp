@@ -16,6 +16,7 @@
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 #include "wizard_fakes.hpp"
+#include "wizard_tasks.hpp"
 
 using namespace nuvra_setup;
 using namespace wizard_test;
@@ -260,18 +261,6 @@ TEST_F(Update, BrowseOpensThePickerAtTheNearestExistingFolder) {
 }
 
 // --- Install -----------------------------------------------------------------------------------
-
-// Feeds every task's message back into update until no task is left; gives the messages seen.
-std::vector<Message> drive(SetupApp& app, gui::Task<Message> task) {
-  std::vector<Message> seen;
-  while (kind_of(task) == TaskKind::Perform || kind_of(task) == TaskKind::Done) {
-    auto message = run_task(task);
-    seen.push_back(*message);
-    EXPECT_TRUE(app.subscription().timers().size() == 1 || !app.install_status.installing());
-    task = app.update(std::move(*message));
-  }
-  return seen;
-}
 
 TEST_F(Update, InstallIgnoredWithNothingChosenOrWhileInstalling) {
   app.selected.clear();
