@@ -94,7 +94,7 @@ void TextInputWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode&
     if (fonts_ != nullptr) t.bounds.width = fonts_->layout(shown, resolved_, Unbounded, scale_).size.width;
     ctx.list.commands.emplace_back(std::move(t));
   }
-  if (st.focused) {
+  if (st.focused && ctx.caret_visible) {
     const float x = area.x + prefix_width(ed.caret) - shift;
     draw_box(ctx, ctx.snap({x, area.y, 1 / ctx.scale(), area.height}), s.value, {}, false);
   }
@@ -154,6 +154,16 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
   if (const auto* k = std::get_if<KeyPressed>(&event)) {
     if (k->key == Key::Enter) {
       if (on_submit_) shell.publish(on_submit_());
+      return EventStatus::Captured;
+    }
+    if (k->modifiers.control && (k->key == Key::C || k->key == Key::X)) {
+      if (ed.has_selection()) {
+        shell.copy_to_clipboard(std::string(ed.selected()));
+        if (k->key == Key::X) {
+          ed.erase_selection();
+          publish_value();
+        }
+      }
       return EventStatus::Captured;
     }
     if (k->key == Key::Escape) {

@@ -4,7 +4,9 @@
 // and Enter publishes the submit message. Without an input message it is disabled: it cannot be
 // focused and shows its disabled look. Focus, caret and selection live in the Tree.
 //
-// Limits: no clipboard, IME or caret blinking yet (they need the window shell).
+// Copy and cut hand the selection to the shell (Shell::copy_to_clipboard); paste arrives as typed
+// text from the shell, and so does an input method's result. The caret blinks by the phase the
+// shell gives the drawing (DrawContext::caret_visible).
 #include <functional>
 #include <optional>
 

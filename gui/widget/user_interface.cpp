@@ -18,13 +18,14 @@ EventOutcome UserInterface::dispatch(const Event& event) {
   out.status = root_->on_event(tree_, event, layout_, cursor_, shell);
   if (shell.layout_invalidated()) relayout();
   out.messages = std::move(shell.messages());
+  out.clipboard = std::move(shell.clipboard());
   out.redraw = shell.redraw_requested();
   return out;
 }
 
-DisplayList UserInterface::draw(const Theme& theme) const {
+DisplayList UserInterface::draw(const Theme& theme, bool caret_visible) const {
   DisplayList list;
-  DrawContext ctx{list, theme, ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height}};
+  DrawContext ctx{list, theme, ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height}, caret_visible};
   root_->draw(tree_, ctx, layout_, cursor_);
   return list;
 }

@@ -13,6 +13,7 @@ namespace gui {
 struct EventOutcome {
   EventStatus status = EventStatus::Ignored;
   std::vector<std::any> messages;
+  std::optional<std::string> clipboard;  // text a widget copied
   bool redraw = false;
 };
 
@@ -24,7 +25,8 @@ class UserInterface {
   // Handles one event; pointer events move the cursor this interface keeps.
   EventOutcome dispatch(const Event& event);
 
-  DisplayList draw(const Theme& theme) const;
+  // `caret_visible`: the blink phase the window shell keeps for a focused text input.
+  DisplayList draw(const Theme& theme, bool caret_visible = true) const;
   Interaction interaction() const;
   std::vector<ProbeEntry> probe() const;
 

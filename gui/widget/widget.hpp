@@ -7,7 +7,9 @@
 // widget type. Messages are erased to std::any here; Element<Msg> restores the type.
 #include <any>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -55,6 +57,7 @@ struct DrawContext {
   const LayoutContext& layout;
   Color text_color;          // inherited from the nearest styled container or button
   Rect clip;                 // the visible part of the window for what is drawn now
+  bool caret_visible = true;  // the blink phase of a focused text input's caret
 
   float scale() const { return layout.scale; }
   // Rounds both edges to the device grid, so borders stay sharp and neighbours meet.
@@ -67,6 +70,9 @@ class Shell {
   void publish(std::any message) { messages_.push_back(std::move(message)); }
   void request_redraw() { redraw_ = true; }
   void invalidate_layout() { relayout_ = redraw_ = true; }
+  // Text for the system clipboard (copy and cut in a text input); the window shell writes it.
+  void copy_to_clipboard(std::string text) { clipboard_ = std::move(text); }
+  std::optional<std::string>& clipboard() { return clipboard_; }
 
   std::vector<std::any>& messages() { return messages_; }
   bool redraw_requested() const { return redraw_; }
@@ -74,6 +80,7 @@ class Shell {
 
  private:
   std::vector<std::any> messages_;
+  std::optional<std::string> clipboard_;
   bool redraw_ = false;
   bool relayout_ = false;
 };

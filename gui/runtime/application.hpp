@@ -1,0 +1,38 @@
+#pragma once
+// A program as the toolkit runs it: its hooks over one state record, and what it registers before
+// its first frame.
+//   boot(flags)          the first state and a task, called once before the window opens;
+//   update(state, msg)   the only code that changes the state; returns the next task;
+//   view(state)          the widget tree of the whole window;
+//   title(state)         the window's title text;
+//   theme(state)         the colours (and light or dark mode) of the window;
+//   subscription(state)  what to listen to in this state (timers).
+// Empty title and subscription hooks mean no title and no subscription.
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "render/font.hpp"
+#include "runtime/subscription.hpp"
+#include "runtime/task.hpp"
+#include "widget/element.hpp"
+#include "widget/theme.hpp"
+
+namespace gui {
+
+template <class State, class Msg, class Flags>
+struct Application {
+  std::function<std::pair<State, Task<Msg>>(Flags)> boot;
+  std::function<Task<Msg>(State&, Msg)> update;
+  std::function<Element<Msg>(const State&)> view;
+  std::function<std::string(const State&)> title;
+  std::function<Theme(const State&)> theme;
+  std::function<Subscription<Msg>(const State&)> subscription;
+};
+
+struct AppSettings {
+  const FontBook* fonts = nullptr;  // the faces, registered before the first frame
+  TextStyle default_text;           // the face and size of a text that sets none
+};
+
+}  // namespace gui

@@ -1,0 +1,43 @@
+#pragma once
+// The drawn side of a running program as the runtime drives it: the view of the current state,
+// fed with input, laid out and drawn into a frame. The real one builds the widget tree and
+// renders it; the runtime's own tests use a scripted one.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/geometry.hpp"
+#include "runtime/platform.hpp"
+
+namespace gui {
+
+struct Surface;
+
+// What widgets may ask of the window system while they handle an event.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual std::optional<std::string> read() = 0;
+  virtual void write(const std::string& text) = 0;
+};
+
+template <class Msg>
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  // Hands one input event, seen at `now`, to the view; appends the messages its widgets published.
+  virtual void handle(const platform::Event& event, Clock::time_point now, Clipboard& clipboard,
+                      std::vector<Msg>& published) = 0;
+  // Builds the view of the current state anew (after every message, and once at start).
+  virtual void rebuild() = 0;
+  virtual void rescale(float scale) = 0;
+  // The frame to show when anything changed since the last call, else null.
+  virtual const Surface* frame(Clock::time_point now) = 0;
+  virtual platform::CursorIcon cursor() const = 0;
+  // The caret of the focused text input, if any (logical px).
+  virtual std::optional<Rect> caret() const = 0;
+  // When the view needs drawing again without any input (a blinking caret).
+  virtual std::optional<Clock::time_point> redraw_at() const = 0;
+};
+
+}  // namespace gui

@@ -1,0 +1,236 @@
+#include "runtime/runtime.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace gui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace pf = platform;
+
+// A window system that plays a script: each wait() returns the next batch of events; an
+// `advance` entry lets time run to the deadline the loop asked for. The end of the script
+// closes the window.
+class FakePlatform final : public Platform {
+ public:
+  struct Advance {};
+  using Step = std::variant<std::vector<pf::Event>, Advance, std::function<void()>>;
+  std::deque<Step> script;
+  Clock::time_point clock = Clock::time_point{} + 1h;
+  std::vector<std::string> titles;
+  std::vector<bool> modes;
+  int drags = 0, presents = 0;
+  std::atomic<int> wakes = 0;
+  std::vector<std::optional<Clock::time_point>> deadlines;
+  std::optional<std::string> clipboard;
+
+  Clock::time_point now() const override { return clock; }
+  float scale() const override { return 1; }
+  std::vector<pf::Event> wait(std::optional<Clock::time_point> deadline) override {
+    deadlines.push_back(deadline);
+    if (script.empty()) return {pf::CloseRequested{}};
+    Step step = std::move(script.front());
+    script.pop_front();
+    if (auto* events = std::get_if<std::vector<pf::Event>>(&step)) return std::move(*events);
+    if (std::holds_alternative<Advance>(step)) {
+      if (deadline) clock = std::max(clock, *deadline);
+      return {};
+    }
+    std::get<std::function<void()>>(step)();
+    return {};
+  }
+  std::function<void()> waker() override {
+    return [this] { ++wakes; };
+  }
+  void set_modal_pump(ModalPump) override {}
+  void present(const Surface&) override { ++presents; }
+  void set_title(const std::string& text) override { titles.push_back(text); }
+  void set_dark(bool dark) override { modes.push_back(dark); }
+  void set_cursor(pf::CursorIcon) override {}
+  void set_ime_area(std::optional<Rect>) override {}
+  void begin_move_drag() override { ++drags; }
+  std::optional<std::string> read_clipboard() override { return clipboard; }
+  void write_clipboard(const std::string& text) override { clipboard = text; }
+};
+
+// A view whose only widget turns each typed text into a message and each key into "key".
+class FakeScreen final : public Screen<std::string> {
+ public:
+  int rebuilds = 0, frames = 0;
+  bool dirty = true;
+  const Surface* surface = reinterpret_cast<const Surface*>(this);  // never read by the fake
+
+  void handle(const pf::Event& e, Clock::time_point, Clipboard& clip, std::vector<std::string>& out) override {
+    if (auto* t = std::get_if<pf::TextTyped>(&e)) out.push_back(t->text);
+    if (std::holds_alternative<pf::KeyPressed>(e)) out.push_back("paste:" + clip.read().value_or(""));
+  }
+  void rebuild() override {
+    ++rebuilds;
+    dirty = true;
+  }
+  void rescale(float) override { dirty = true; }
+  const Surface* frame(Clock::time_point) override {
+    if (!dirty) return nullptr;
+    dirty = false;
+    ++frames;
+    return surface;
+  }
+  pf::CursorIcon cursor() const override { return pf::CursorIcon::Arrow; }
+  std::optional<Rect> caret() const override { return std::nullopt; }
+  std::optional<Clock::time_point> redraw_at() const override { return std::nullopt; }
+};
+
+struct State {
+  std::vector<std::string> seen;
+  std::vector<std::thread::id> threads;
+  std::string title = "A";
+  bool dark = false;
+  bool ticking = false;
+};
+
+// update: "x>y" answers with done(y); "perform:v" runs a job delivering "result:v";
+// "title:t" and "dark" change the title and mode; "tick-on"/"tick-off" the 100 ms timer;
+// "exit" and "drag" give those tasks.
+Task<std::string> update(State& s, std::string m) {
+  s.seen.push_back(m);
+  s.threads.push_back(std::this_thread::get_id());
+  if (auto arrow = m.find('>'); arrow != std::string::npos) return Task<std::string>::done(m.substr(arrow + 1));
+  if (m.rfind("perform:", 0) == 0)
+    return Task<std::string>::perform([v = m.substr(8)] { return v; }, [](std::string v) { return "result:" + v; });
+  if (m.rfind("title:", 0) == 0) s.title = m.substr(6);
+  if (m == "dark") s.dark = true;
+  if (m == "tick-on") s.ticking = true;
+  if (m == "tick-off") s.ticking = false;
+  if (m == "exit") return Task<std::string>::exit();
+  if (m == "drag") return Task<std::string>::drag_window();
+  return {};
+}
+
+LoopHooks<State, std::string> hooks() {
+  return {update, [](const State& s) { return s.title; }, [](const State& s) { return s.dark; },
+          [](const State& s) {
+            return s.ticking ? Subscription<std::string>::every(100ms, "tick") : Subscription<std::string>::none();
+          }};
+}
+
+std::vector<pf::Event> typed(std::initializer_list<const char*> texts) {
+  std::vector<pf::Event> out;
+  for (auto t : texts) out.push_back(pf::TextTyped{t});
+  return out;
+}
+
+struct Fixture : ::testing::Test {
+  State state;
+  FakePlatform platform;
+  FakeScreen screen;
+  InlineExecutor executor;
+  void run(Task<std::string> boot = {}) {
+    Runtime<State, std::string> rt(state, hooks(), platform, executor, screen);
+    rt.start(std::move(boot));
+    rt.run();
+  }
+};
+
+TEST_F(Fixture, MessagesReachUpdateInOrderAndADoneMessageQueuesBehind) {
+  platform.script.push_back(typed({"a>b", "c"}));
+  run(Task<std::string>::done("boot"));
+  // b was produced while a was handled, but is handled after a and before c.
+  EXPECT_EQ(state.seen, (std::vector<std::string>{"boot", "a>b", "b", "c"}));
+  // The view is rebuilt once at start and after every message.
+  EXPECT_EQ(screen.rebuilds, 1 + 4);
+  // ...but drawn and shown once per turn at most.
+  EXPECT_EQ(platform.presents, 2);
+}
+
+TEST_F(Fixture, APerformedTaskDeliversOneMessageThroughTheInboxAndRingsTheWaker) {
+  platform.script.push_back(typed({"perform:1", "perform:2"}));
+  platform.script.push_back([this] {
+    EXPECT_EQ(executor.pending(), 2u);
+    executor.run_all();
+  });
+  run();
+  EXPECT_EQ(state.seen, (std::vector<std::string>{"perform:1", "perform:2", "result:1", "result:2"}));
+  EXPECT_EQ(platform.wakes, 1);
+}
+
+TEST_F(Fixture, TaskMessagesFromWorkersAreHandledOnTheMainThread) {
+  auto made = ThreadPool::create();
+  ASSERT_TRUE(made);
+  auto& pool = *made.value();
+  platform.script.push_back(typed({"perform:x"}));
+  // Wait like the window would until the doorbell rings.
+  platform.script.push_back([this] {
+    for (int i = 0; i < 5000 && platform.wakes == 0; ++i) std::this_thread::sleep_for(1ms);
+  });
+  Runtime<State, std::string> rt(state, hooks(), platform, pool, screen);
+  rt.start({});
+  rt.run();
+  ASSERT_EQ(state.seen, (std::vector<std::string>{"perform:x", "result:x"}));
+  EXPECT_EQ(state.threads[1], std::this_thread::get_id());
+}
+
+TEST_F(Fixture, TheTimerTicksOnScheduleAcrossOtherMessagesAndStopsWithTheSubscription) {
+  platform.script.push_back(typed({"tick-on"}));  // at t0: first tick due t0 + 100
+  platform.script.push_back(FakePlatform::Advance{});  // t0+100: tick
+  platform.script.push_back([this] { platform.clock += 50ms; });
+  platform.script.push_back(typed({"other"}));          // t0+150, must not restart the timer
+  platform.script.push_back(FakePlatform::Advance{});  // t0+200: tick
+  platform.script.push_back(typed({"tick-off"}));
+  platform.script.push_back(FakePlatform::Advance{});  // no deadline any more
+  const auto t0 = platform.clock;
+  run();
+  EXPECT_EQ(state.seen, (std::vector<std::string>{"tick-on", "tick", "other", "tick", "tick-off"}));
+  EXPECT_EQ(platform.clock, t0 + 200ms);
+  EXPECT_EQ(platform.deadlines.back(), std::nullopt);
+}
+
+TEST_F(Fixture, TitleAndModeAreSetOnlyWhenTheyChange) {
+  platform.script.push_back(typed({"x", "title:A", "title:B", "y", "title:B", "title:A", "dark", "dark"}));
+  run();
+  EXPECT_EQ(platform.titles, (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(platform.modes, std::vector<bool>{true});
+}
+
+TEST_F(Fixture, TitlesAreComparedAsBytes) {
+  // "ệ" precomposed and as e + combining marks look alike but are different bytes.
+  state.title = "Vi\xE1\xBB\x87t";
+  platform.script.push_back(typed({"title:Vi\xE1\xBB\x87t", "title:Vie\xCC\xA3\xCC\x82t"}));
+  run();
+  EXPECT_EQ(platform.titles, std::vector<std::string>{"Vie\xCC\xA3\xCC\x82t"});
+}
+
+TEST_F(Fixture, ExitEndsTheRunAndDropsWhatIsStillQueued) {
+  platform.script.push_back(typed({"a>exit", "never"}));
+  platform.script.push_back(typed({"never either"}));
+  run();
+  EXPECT_EQ(state.seen, (std::vector<std::string>{"a>exit", "exit"}));
+  EXPECT_EQ(platform.script.size(), 1u);
+}
+
+TEST_F(Fixture, ACloseRequestEndsTheRunAtOnce) {
+  platform.script.push_back(std::vector<pf::Event>{pf::TextTyped{"a"}, pf::CloseRequested{}, pf::TextTyped{"b"}});
+  platform.script.push_back(typed({"c"}));
+  run();
+  EXPECT_EQ(state.seen, std::vector<std::string>{"a"});
+}
+
+TEST_F(Fixture, ExitFromBootEndsBeforeAnyEvent) {
+  platform.script.push_back(typed({"a"}));
+  run(Task<std::string>::exit());
+  EXPECT_TRUE(state.seen.empty());
+  EXPECT_EQ(platform.presents, 0);
+}
+
+TEST_F(Fixture, DragTaskAsksThePlatformAndClipboardReachesWidgets) {
+  platform.clipboard = "Đà Lạt";
+  platform.script.push_back(std::vector<pf::Event>{pf::TextTyped{"drag"}, pf::KeyPressed{Key::V, {}}});
+  run();
+  EXPECT_EQ(platform.drags, 1);
+  EXPECT_EQ(state.seen.back(), "paste:Đà Lạt");
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,185 @@
+// The real widget tree behind the runtime: paste, copy and cut, the caret's blink and input-method
+// area, the pointer shape, and state that survives the view being rebuilt.
+#include "runtime/ui_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testing/test_fonts.hpp"
+#include "widget/widgets.hpp"
+
+namespace gui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace pf = platform;
+
+const FontBook& fonts() {
+  static const FontBook* book = [] {
+    auto* b = new FontBook;
+    add_test_fonts(*b);
+    return b;
+  }();
+  return *book;
+}
+
+class RecordingPainter final : public Painter {
+ public:
+  std::vector<std::size_t> commands;  // per frame
+  void paint(const DisplayList& list, Surface&, float, Color) override { commands.push_back(list.commands.size()); }
+};
+
+class MemoryClipboard final : public Clipboard {
+ public:
+  std::optional<std::string> text;
+  std::optional<std::string> read() override { return text; }
+  void write(const std::string& t) override { text = t; }
+};
+
+struct State {
+  std::string path = "Việt Nam";
+  int clicks = 0;
+};
+
+Element<std::string> view(const State& s) {
+  return column<std::string>(
+             text_input<std::string>("Thư mục", s.path).on_input([](std::string v) { return "edit:" + v; }),
+             button<std::string>(text("Bấm")).on_press("click"))
+      .spacing(20)
+      .padding(10);
+}
+
+struct Harness {
+  State state;
+  RecordingPainter painter;
+  MemoryClipboard clipboard;
+  UiScreen<State, std::string> screen{state, view, [](const State&) { return Theme(); }, Size{300, 200}, 1.f,
+                                      LayoutContext{&fonts(), 1, TextStyle{}}, painter};
+  Clock::time_point t0 = Clock::time_point{} + 10h;
+  std::vector<std::string> sent;
+
+  // Sends one event; edits are applied to the state and the view rebuilt, as the runtime does.
+  void send(pf::Event e, Clock::time_point at) {
+    std::vector<std::string> out;
+    screen.handle(e, at, clipboard, out);
+    for (auto& m : out) {
+      if (m.rfind("edit:", 0) == 0) state.path = m.substr(5);
+      screen.rebuild();
+      sent.push_back(m);
+    }
+  }
+  Rect input() const {
+    for (const auto& e : screen.ui().probe())
+      if (e.kind == WidgetKind::TextInput) return e.bounds;
+    return {};
+  }
+  void click_input(Clock::time_point at) {
+    send(pf::ButtonPressed{MouseButton::Left, input().center()}, at);
+    send(pf::ButtonReleased{MouseButton::Left, input().center()}, at);
+  }
+  void key(Key k, Modifiers m, Clock::time_point at) { send(pf::KeyPressed{k, m}, at); }
+};
+
+constexpr Modifiers kCtrl{false, true, false};
+
+TEST(UiScreen, PasteTypesTheClipboardsFirstLineOverTheSelection) {
+  Harness h;
+  h.click_input(h.t0);
+  h.key(Key::A, kCtrl, h.t0);
+  h.clipboard.text = "C:\\Ứng dụng\\Nuvra\r\nsecond line";
+  h.key(Key::V, kCtrl, h.t0);
+  EXPECT_EQ(h.state.path, "C:\\Ứng dụng\\Nuvra");
+  // An empty clipboard (or none) changes nothing.
+  h.clipboard.text.reset();
+  h.key(Key::V, kCtrl, h.t0);
+  EXPECT_EQ(h.sent.size(), 1u);
+}
+
+TEST(UiScreen, CopyAndCutPutTheSelectionOnTheClipboard) {
+  Harness h;
+  h.click_input(h.t0);
+  h.key(Key::Home, {}, h.t0);
+  h.key(Key::Right, {true, false, false}, h.t0);
+  h.key(Key::Right, {true, false, false}, h.t0);
+  h.key(Key::C, kCtrl, h.t0);
+  EXPECT_EQ(h.clipboard.text, "Vi");
+  EXPECT_TRUE(h.sent.empty());
+  h.key(Key::End, {}, h.t0);
+  h.key(Key::Left, {true, false, false}, h.t0);
+  h.key(Key::Left, {true, false, false}, h.t0);
+  h.key(Key::Left, {true, false, false}, h.t0);
+  h.key(Key::X, kCtrl, h.t0);
+  EXPECT_EQ(h.clipboard.text, "Nam");
+  EXPECT_EQ(h.state.path, "Việt ");
+  // Without a selection copy leaves the clipboard alone.
+  h.key(Key::C, kCtrl, h.t0);
+  EXPECT_EQ(h.clipboard.text, "Nam");
+}
+
+TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
+  Harness h;
+  ASSERT_TRUE(h.screen.frame(h.t0));
+  EXPECT_FALSE(h.screen.caret());
+  EXPECT_FALSE(h.screen.redraw_at());  // nothing blinks without focus
+
+  h.click_input(h.t0 + 1s);
+  ASSERT_TRUE(h.screen.caret());
+  EXPECT_EQ(*h.screen.caret(), h.input());
+  ASSERT_TRUE(h.screen.frame(h.t0 + 1s));
+  const std::size_t with_caret = h.painter.commands.back();
+  EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + kCaretBlink);
+  EXPECT_FALSE(h.screen.frame(h.t0 + 1s + 100ms));  // nothing changed yet
+  ASSERT_TRUE(h.screen.frame(h.t0 + 1s + kCaretBlink));
+  EXPECT_EQ(h.painter.commands.back(), with_caret - 1);
+  EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + 2 * kCaretBlink);
+  // A key restarts the blink with the caret shown.
+  h.key(Key::Left, {}, h.t0 + 1s + kCaretBlink + 10ms);
+  ASSERT_TRUE(h.screen.frame(h.t0 + 1s + kCaretBlink + 10ms));
+  EXPECT_EQ(h.painter.commands.back(), with_caret);
+}
+
+TEST(UiScreen, FocusSurvivesRebuildsAndThePointerShapeFollowsTheWidgets) {
+  Harness h;
+  h.send(pf::CursorMoved{h.input().center()}, h.t0);
+  EXPECT_EQ(h.screen.cursor(), pf::CursorIcon::Text);
+  h.click_input(h.t0);
+  for (int i = 0; i < 3; ++i) h.screen.rebuild();  // the 100 ms ticks of an install
+  EXPECT_TRUE(h.screen.caret());
+  h.send(pf::TextTyped{"!"}, h.t0);
+  EXPECT_EQ(h.state.path, "Việt Nam!");
+
+  Rect button;
+  for (const auto& e : h.screen.ui().probe())
+    if (e.kind == WidgetKind::Button) button = e.bounds;
+  h.send(pf::CursorMoved{button.center()}, h.t0);
+  EXPECT_EQ(h.screen.cursor(), pf::CursorIcon::Hand);
+  h.send(pf::CursorMoved{{290, 190}}, h.t0);
+  EXPECT_EQ(h.screen.cursor(), pf::CursorIcon::Arrow);
+  // A press and release that arrive without a move first still land where they happened.
+  h.send(pf::ButtonPressed{MouseButton::Left, button.center()}, h.t0);
+  h.send(pf::ButtonReleased{MouseButton::Left, button.center()}, h.t0);
+  EXPECT_EQ(h.sent.back(), "click");
+  EXPECT_FALSE(h.screen.caret());  // the click elsewhere took the focus away
+}
+
+TEST(UiScreen, FramesHaveTheDeviceSizeOfTheScale) {
+  Harness h;
+  const Surface* f = h.screen.frame(h.t0);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->width, 300);
+  h.screen.rescale(1.25f);
+  f = h.screen.frame(h.t0);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->width, 375);
+  EXPECT_EQ(f->height, 250);
+}
+
+TEST(PastedLine, StopsAtTheFirstLineBreakAndDropsControls) {
+  EXPECT_EQ(pasted_line("a\tb\x01"
+                        "c\nd"),
+            "abc");
+  EXPECT_EQ(pasted_line("\r\nx"), "");
+  EXPECT_EQ(pasted_line("Đường dẫn 😀"), "Đường dẫn 😀");
+}
+
+}  // namespace
+}  // namespace gui

@@ -1,0 +1,148 @@
+#pragma once
+// The Screen of a real program: its view hook's widgets in a UserInterface, drawn by a Painter.
+// After every message the view is built anew and matched to the previous Tree, so focus, caret,
+// pressed buttons and scroll offsets survive. Copy and cut go to the clipboard, Ctrl+V comes in as
+// typed text, and the caret of a focused input blinks (solid again after every input).
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "runtime/input.hpp"
+#include "runtime/painter.hpp"
+#include "runtime/screen.hpp"
+#include "widget/element.hpp"
+#include "widget/theme.hpp"
+#include "widget/user_interface.hpp"
+
+namespace gui {
+
+inline constexpr std::chrono::milliseconds kCaretBlink{530};
+
+inline Surface make_frame(Size logical, float scale) {
+  return Surface(static_cast<int>(std::lround(logical.width * scale)),
+                 static_cast<int>(std::lround(logical.height * scale)));
+}
+
+template <class State, class Msg>
+class UiScreen final : public Screen<Msg> {
+ public:
+  using View = std::function<Element<Msg>(const State&)>;
+  using ThemeOf = std::function<Theme(const State&)>;
+
+  // `base` gives the fonts and default text; its scale is replaced by `scale`.
+  UiScreen(const State& state, View view, ThemeOf theme, Size logical, float scale, LayoutContext base,
+           Painter& painter)
+      : state_(state),
+        view_(std::move(view)),
+        theme_of_(std::move(theme)),
+        logical_(logical),
+        context_(with_scale(std::move(base), scale)),
+        painter_(painter),
+        theme_(theme_of_(state)),
+        ui_(build({})) {}
+
+  void handle(const platform::Event& event, Clock::time_point now, Clipboard& clipboard,
+              std::vector<Msg>& published) override {
+    now_ = now;
+    if (auto* key = std::get_if<platform::KeyPressed>(&event);
+        key && key->modifiers.control && !key->modifiers.alt && key->key == Key::V) {
+      if (auto text = clipboard.read()) {
+        const std::string line = pasted_line(*text);
+        if (!line.empty()) dispatch(TextTyped{line}, clipboard, published);
+      }
+      return;
+    }
+    const std::optional<Point> cursor = ui_.cursor().raw_position();
+    for (const Event& e : to_widget_events(event, cursor)) dispatch(e, clipboard, published);
+  }
+
+  void rebuild() override {
+    theme_ = theme_of_(state_);
+    const Cursor cursor = ui_.cursor();
+    ui_ = build(std::move(ui_).into_tree());
+    ui_.set_cursor(cursor);
+    dirty_ = true;
+  }
+
+  void rescale(float scale) override {
+    context_.scale = scale;
+    const Cursor cursor = ui_.cursor();
+    ui_ = build(std::move(ui_).into_tree());
+    ui_.set_cursor(cursor);
+    dirty_ = true;
+  }
+
+  const Surface* frame(Clock::time_point now) override {
+    now_ = now;
+    const bool caret_on = caret_visible(now);
+    if (!dirty_ && caret_on == drawn_caret_) return nullptr;
+    dirty_ = false;
+    drawn_caret_ = caret_on;
+    Surface next = make_frame(logical_, context_.scale);
+    if (next.width != surface_.width || next.height != surface_.height) surface_ = std::move(next);
+    painter_.paint(ui_.draw(theme_, caret_on), surface_, context_.scale, theme_.palette().background);
+    return &surface_;
+  }
+
+  platform::CursorIcon cursor() const override {
+    switch (ui_.interaction()) {
+      case Interaction::Text: return platform::CursorIcon::Text;
+      case Interaction::Pointer: return platform::CursorIcon::Hand;
+      default: return platform::CursorIcon::Arrow;
+    }
+  }
+
+  std::optional<Rect> caret() const override {
+    for (const auto& e : ui_.probe())
+      if (e.kind == WidgetKind::TextInput && e.status == WidgetStatus::Focused) return e.bounds;
+    return std::nullopt;
+  }
+
+  std::optional<Clock::time_point> redraw_at() const override {
+    if (!caret()) return std::nullopt;
+    const auto since = now_ - blink_start_;
+    const auto phases = since / kCaretBlink + 1;
+    return blink_start_ + phases * kCaretBlink;
+  }
+
+  const UserInterface& ui() const { return ui_; }
+
+ private:
+  static LayoutContext with_scale(LayoutContext c, float scale) {
+    c.scale = scale;
+    return c;
+  }
+
+  UserInterface build(Tree tree) {
+    return UserInterface(view_(state_).release(), logical_, context_, std::move(tree));
+  }
+
+  void dispatch(const Event& e, Clipboard& clipboard, std::vector<Msg>& published) {
+    EventOutcome out = ui_.dispatch(e);
+    for (auto& m : out.messages) published.push_back(std::any_cast<Msg>(std::move(m)));
+    if (out.clipboard) clipboard.write(*out.clipboard);
+    if (out.redraw || !out.messages.empty()) dirty_ = true;
+    // Input shows the caret at once; hover changes need a frame too.
+    if (!std::holds_alternative<MouseMoved>(e) && !std::holds_alternative<MouseLeft>(e)) blink_start_ = now_;
+  }
+
+  bool caret_visible(Clock::time_point now) const { return ((now - blink_start_) / kCaretBlink) % 2 == 0; }
+
+  const State& state_;
+  View view_;
+  ThemeOf theme_of_;
+  Size logical_;
+  LayoutContext context_;
+  Painter& painter_;
+  Theme theme_;
+  UserInterface ui_;
+  Surface surface_;
+  bool dirty_ = true;
+  bool drawn_caret_ = true;
+  Clock::time_point now_{};
+  Clock::time_point blink_start_{};
+};
+
+}  // namespace gui

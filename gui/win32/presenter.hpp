@@ -1,0 +1,43 @@
+#pragma once
+// Shows software-rendered frames: a top-down 32bpp DIB section holds the last frame, and both
+// present() and WM_PAINT copy from it, so a repaint after a restore or an uncovering shows the
+// last frame without asking the program to draw again.
+#include <windows.h>
+
+#include <string>
+
+namespace gui {
+struct Surface;
+}
+
+namespace gui::win32 {
+
+class DibPresenter {
+ public:
+  DibPresenter() = default;
+  ~DibPresenter();
+  DibPresenter(const DibPresenter&) = delete;
+  DibPresenter& operator=(const DibPresenter&) = delete;
+
+  // Makes the DIB `width` x `height` (kept when it already is); the error says why not.
+  bool resize(int width, int height, std::string& error);
+  // Copies `frame` into the DIB (resizing it when needed) and blits it to the window.
+  bool present(HWND hwnd, const Surface& frame, std::string& error);
+  // Repaints the dirty part inside WM_PAINT's BeginPaint/EndPaint.
+  void paint(HDC dc, const RECT& dirty) const;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The DIB's pixels (0xAARRGGBB rows, top-down), for reading a frame back.
+  const std::uint32_t* pixels() const { return static_cast<const std::uint32_t*>(bits_); }
+
+ private:
+  void release();
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  void* bits_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace gui::win32

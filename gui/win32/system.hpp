@@ -1,0 +1,26 @@
+#pragma once
+// System services the window shell takes at run time rather than through the import table.
+// The elevated program usually starts from a Downloads folder, where a planted DLL named like a
+// system DLL that is not a KnownDLL would be loaded first; so such DLLs (dwmapi) are loaded only
+// from the system folder, and their absence is tolerated. Newer user32 functions are looked up
+// too, so an older user32 only costs the feature, not the start.
+#include <windows.h>
+
+#include <string>
+
+namespace gui::win32 {
+
+// The system's text for an error code (GetLastError()), in UTF-8, without the line break.
+std::string error_text(DWORD code);
+
+// Makes the process per-monitor DPI aware (v2) unless its manifest already did.
+void enable_per_monitor_dpi();
+// The window's DPI; the system DPI when the per-window call is missing.
+UINT dpi_of(HWND hwnd);
+
+// DWM requests; each does nothing when DWM or the attribute is unavailable.
+void request_round_corners(HWND hwnd);
+void request_shadow(HWND hwnd);
+void request_dark_frame(HWND hwnd, bool dark);
+
+}  // namespace gui::win32
