@@ -1,0 +1,142 @@
+// Choose apps: purpose presets, the five app cards and the three install options.
+#include <algorithm>
+
+#include "icons/icon.hpp"
+#include "install/app_data.hpp"
+#include "main/pages.hpp"
+#include "main/styles.hpp"
+#include "texts/texts.hpp"
+
+namespace nuvra_setup {
+
+using gui::Fill;
+using gui::Fixed;
+
+namespace {
+
+constexpr gui::Color kWhite{1, 1, 1, 1};
+
+std::string preset_label(Preset preset, Lang lang) {
+  const bool vi = lang == Lang::Vi;
+  switch (preset) {
+    case Preset::EverydayOffice: return vi ? "Văn phòng cơ bản" : "Everyday office";
+    case Preset::AccountingData: return vi ? "Kế toán, số liệu" : "Accounting and data";
+    case Preset::Presenting: return vi ? "Trình bày, họp hành" : "Presenting and meetings";
+    case Preset::Everything: return vi ? "Cài tất cả" : "Install everything";
+  }
+  return {};
+}
+
+bool chosen(const SetupApp& app, AppId id) {
+  return std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end();
+}
+
+El preset_card(const SetupApp& app, Preset preset) {
+  const Palette& p = app.palette;
+  std::string names;
+  for (AppId id : preset_apps(preset)) {
+    if (!names.empty()) names += " · ";
+    names += nuvra_core::app_name(id, app.lang);
+  }
+  gui::Text label = gui::text(preset_label(preset, app.lang));
+  label.size(13.5f).font(kSemiBold);
+  return gui::button<Message>(
+             gui::column<Message>(std::move(label), colored_text(std::move(names), 11.5f, p.text_muted)).spacing(4))
+      .width(Fill)
+      .padding({12, 14, 12, 14})
+      .style(outlined_button_style(p, app.preset == preset))
+      .on_press(Message::ChoosePreset{preset});
+}
+
+El choice_mark(const Palette& p, bool on) {
+  if (on) return icon_in_box("check", 12, kWhite, 20, tile_fill_style(p.primary));
+  return gui::container<Message>(gui::space(Fixed(20), Fixed(20)))
+      .width(Fixed(20))
+      .height(Fixed(20))
+      .style(outlined_fill_style(p.surface, p.border));
+}
+
+El app_card(const SetupApp& app, AppId id) {
+  const Palette& p = app.palette;
+  const bool on = chosen(app, id);
+  gui::Text name = colored_text(nuvra_core::app_title(id, app.lang), 14, p.text);
+  name.font(kSemiBold);
+  auto top = gui::row<Message>(app_icon(app, id, 40), gui::horizontal_space(), choice_mark(p, on)).width(Fill);
+  auto content = gui::column<Message>(std::move(top), gui::space(gui::Shrink, Fixed(8)), std::move(name),
+                                      colored_text(std::string(description(id, app.lang)), 11.5f, p.text_muted))
+                     .spacing(3);
+  return gui::button<Message>(std::move(content))
+      .width(Fill)
+      .height(Fixed(140))
+      .padding(14)
+      .style(outlined_button_style(p, on))
+      .on_press(Message::ToggleApp{id, !on});
+}
+
+El app_grid(const SetupApp& app) {
+  const auto& apps = nuvra_core::ALL_APPS;
+  auto first = gui::row<Message>(app_card(app, apps[0]), app_card(app, apps[1]), app_card(app, apps[2]))
+                   .spacing(10)
+                   .width(Fill);
+  // The filler keeps the last two cards as wide as those above.
+  auto second = gui::row<Message>(app_card(app, apps[3]), app_card(app, apps[4]), gui::horizontal_space())
+                    .spacing(10)
+                    .width(Fill);
+  return gui::column<Message>(std::move(first), std::move(second)).spacing(10).width(Fill);
+}
+
+El options(const SetupApp& app) {
+  const bool vi = app.lang == Lang::Vi;
+  auto shortcuts = gui::checkbox<Message>(vi ? "Tạo lối tắt trên màn hình nền" : "Create desktop shortcuts",
+                                          app.desktop_shortcuts)
+                       .text_size(13)
+                       .on_toggle(desktop_shortcuts_message);
+  auto associations =
+      gui::checkbox<Message>(vi ? "Thêm Nuvra vào “Mở bằng” cho .docx, .xlsx, .pptx, .pdf và dùng icon Nuvra cho tệp .nbk"
+                                : "Add Nuvra to “Open with” for .docx, .xlsx, .pptx, .pdf and use Nuvra icons for .nbk",
+                             app.file_associations)
+          .text_size(13)
+          .on_toggle(file_associations_message);
+  // Thumbnails come with the file associations: the box is locked while those are off.
+  auto thumbnails = gui::checkbox<Message>(vi ? "Hiện hình thu nhỏ nội dung tệp trong File Explorer"
+                                              : "Show file thumbnails in File Explorer",
+                                           app.shell_extension)
+                        .text_size(13);
+  if (app.file_associations) thumbnails.on_toggle(shell_extension_message);
+  return gui::column<Message>(std::move(shortcuts), std::move(associations), std::move(thumbnails)).spacing(10);
+}
+
+}  // namespace
+
+El apps_page(const SetupApp& app) {
+  const Palette& p = app.palette;
+  const Lang lang = app.lang;
+  const bool vi = lang == Lang::Vi;
+
+  gui::Row<Message> presets;
+  presets.spacing(10).width(Fill);
+  for (Preset preset : ALL_PRESETS) presets.push(preset_card(app, preset));
+
+  const auto count = std::count_if(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end(),
+                                   [&](AppId id) { return chosen(app, id); });
+  gui::Text list_title = colored_text(std::string(nuvra_core::tr(lang, "setup_choose_apps")), 13, p.text);
+  list_title.font(kSemiBold);
+  auto list_heading = gui::row<Message>(std::move(list_title), gui::horizontal_space(),
+                                        colored_text(std::string(vi ? "Đã chọn " : "Selected ") +
+                                                         std::to_string(count) + "/5",
+                                                     12, p.text_muted))
+                          .width(Fill)
+                          .align_y(gui::Align::Center);
+
+  return gui::column<Message>(
+             page_heading(app, std::string(nuvra_core::tr(lang, "setup_choose_purpose")),
+                          vi ? "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần."
+                             : "Pick a set, then add or remove single apps."),
+             gui::space(gui::Shrink, Fixed(14)), std::move(presets), gui::space(gui::Shrink, Fixed(18)),
+             std::move(list_heading), gui::space(gui::Shrink, Fixed(2)), app_grid(app),
+             gui::space(gui::Shrink, Fixed(12)), options(app))
+      .spacing(6)
+      .width(Fill);
+}
+
+}  // namespace nuvra_setup

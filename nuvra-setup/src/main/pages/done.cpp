@@ -1,0 +1,54 @@
+// Finish: the installed apps, where they went and how to remove them.
+#include <algorithm>
+
+#include "install/win_path.hpp"
+#include "main/pages.hpp"
+#include "main/styles.hpp"
+#include "texts/texts.hpp"
+
+namespace nuvra_setup {
+
+using gui::Fill;
+using gui::Fixed;
+
+namespace {
+
+constexpr gui::Color kWhite{1, 1, 1, 1};
+
+El installed_tile(const SetupApp& app, AppId id) {
+  return gui::column<Message>(app_icon(app, id, 48),
+                              colored_text(std::string(nuvra_core::app_name(id, app.lang)), 12, app.palette.text))
+      .width(Fixed(84))
+      .spacing(6)
+      .align_x(gui::Align::Center);
+}
+
+}  // namespace
+
+El done_page(const SetupApp& app) {
+  const Palette& p = app.palette;
+  const Lang lang = app.lang;
+  const bool vi = lang == Lang::Vi;
+
+  gui::Row<Message> tiles;
+  tiles.spacing(14);
+  for (AppId id : nuvra_core::ALL_APPS) {
+    if (std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end())
+      tiles.push(installed_tile(app, id));
+  }
+
+  return gui::column<Message>(
+             gui::space(gui::Shrink, Fixed(20)), icon_in_box("check", 30, kWhite, 60, circle_badge_style(p.success)),
+             gui::space(gui::Shrink, Fixed(16)),
+             page_heading(app, std::string(nuvra_core::tr(lang, "setup_done_title")),
+                          std::string(nuvra_core::tr(lang, "setup_done_body"))),
+             gui::space(gui::Shrink, Fixed(24)), std::move(tiles), gui::space(gui::Shrink, Fixed(24)),
+             label_value_row(p, vi ? "Đã cài vào" : "Installed in", win_path::display(current_install_dir(app))),
+             label_value_row(p, vi ? "Gỡ cài đặt" : "Uninstall",
+                             vi ? "Cài đặt Windows › Ứng dụng, hoặc “Gỡ cài đặt Nuvra Office” trong menu Start"
+                                : "Windows Settings › Apps, or “Uninstall Nuvra Office” in the Start menu"))
+      .spacing(4)
+      .width(Fill);
+}
+
+}  // namespace nuvra_setup
