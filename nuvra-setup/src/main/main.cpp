@@ -1,9 +1,6 @@
 // The setup program's entry.
 #include <windows.h>
 
-#include "log/log.hpp"
+#include "main/program.hpp"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  nuvra_core::log::setup_from_env();
-  return 0;
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return nuvra_setup::setup_main(); }

@@ -1,0 +1,106 @@
+// The program's window run: sizes, title, icon, fonts, and the end through a close request.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "main/program.hpp"
+#include "unicode/utf.hpp"
+#include "win32/run.hpp"
+
+using namespace nuvra_setup;
+
+namespace {
+
+struct Seen {
+  int width = 0, height = 0;
+  std::wstring title;
+  bool icon = false;
+};
+
+// Waits for the program's window, notes what it shows, then asks it to close as the taskbar would.
+Seen close_when_shown() {
+  Seen seen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
+    HWND hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
+    if (hwnd && IsWindowVisible(hwnd)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      seen.width = client.right;
+      seen.height = client.bottom;
+      wchar_t title[256] = {};
+      GetWindowTextW(hwnd, title, 256);
+      seen.title = title;
+      DWORD_PTR icon = 0;
+      SendMessageTimeoutW(hwnd, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+      seen.icon = icon != 0;
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return seen;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return seen;
+}
+
+TEST(SetupProgram, WindowIconAndFonts) {
+  const auto icon = window_icon();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 256);
+  EXPECT_EQ(icon->height, 256);
+  EXPECT_EQ(icon->rgba.size(), 256u * 256u * 4u);
+
+  gui::FontBook book;
+  EXPECT_TRUE(register_fonts(book));
+  EXPECT_EQ(book.face_count(), 6u);
+  const auto settings = app_settings(book);
+  EXPECT_EQ(settings.fonts, &book);
+  EXPECT_EQ(settings.default_text.font.family, "Be Vietnam Pro");
+  EXPECT_EQ(settings.default_text.font.weight, 400);
+  EXPECT_FALSE(settings.default_text.font.italic);
+  EXPECT_EQ(settings.default_text.size, 16.0f);
+
+  EXPECT_EQ(window_description(LaunchFlags{}).size, (gui::Size{960, 640}));
+  EXPECT_EQ(window_description(LaunchFlags{{}, true, false, std::nullopt}).size, (gui::Size{560, 340}));
+}
+
+TEST(SetupProgram, FailureLineAndExitStatus) {
+  const gui::RunError error{gui::RunError::Part::Window, "no display"};
+  EXPECT_EQ(run_failure_line(error), "Error: the window could not be created: no display\n");
+  EXPECT_EQ(finish_run(error), 1);
+  EXPECT_EQ(finish_run(std::nullopt), 0);
+}
+
+TEST(SetupProgram, WindowSizesAndCloseRequest) {
+  struct Case {
+    bool uninstall;
+    int width, height;
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {false, 960, 640, L"C\u00E0i \u0111\u1EB7t Nuvra Office"},
+      {true, 560, 340, L"G\u1EE1 c\u00E0i \u0111\u1EB7t Nuvra Office"},
+  };
+  for (const auto& c : cases) {
+    LaunchFlags flags;
+    flags.dir = L"C:\\Nowhere\\Nuvra Office";
+    flags.uninstall = c.uninstall;
+    gui::FontBook fonts;
+    ASSERT_TRUE(register_fonts(fonts));
+    Seen seen;
+    std::thread watcher([&] { seen = close_when_shown(); });
+    const auto error =
+        gui::win32::run(setup_application(), flags, app_settings(fonts), window_description(flags));
+    watcher.join();
+    EXPECT_FALSE(error) << (error ? error->describe() : "");
+    EXPECT_EQ(seen.width, c.width);
+    EXPECT_EQ(seen.height, c.height);
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_TRUE(seen.icon);
+  }
+}
+
+}  // namespace
