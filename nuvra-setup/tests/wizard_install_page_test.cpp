@@ -276,3 +276,28 @@ TEST_F(InstallPage, OptionsSummaryListsOnlyWhatIsOn) {
 
 }  // namespace
 }  // namespace nuvra_setup
+
+namespace nuvra_setup {
+namespace {
+
+// Typing after a failure clears the failure box above the folder input; the input must keep its
+// focus through that rebuild, or every second key would be lost.
+TEST_F(InstallPage, FolderInputKeepsFocusWhenTheFailureBoxGoes) {
+  SetupApp app = state(Lang::En);
+  app.install_status = InstallStatus::Failed{"Access denied."};
+  Sim ui = simulate(app);
+  const std::string shown = win_path::display(dir_.path());
+  const auto first = ui.type_into(shown, "a");
+  ASSERT_TRUE(first);
+  ASSERT_FALSE(first->empty());
+  app.path_text = first->back().get_if<Message::PathEdited>()->text;
+  app.install_status = InstallStatus::Idle{};
+  ui.rebuild(app.view());
+  const auto more = ui.type("b");
+  ASSERT_EQ(more.size(), 1u);
+  ASSERT_NE(more[0].get_if<Message::PathEdited>(), nullptr);
+  EXPECT_EQ(more[0].get_if<Message::PathEdited>()->text, shown + "ab");
+}
+
+}  // namespace
+}  // namespace nuvra_setup

@@ -254,9 +254,13 @@ El view_install_page(const SetupApp& app, const InstallCheck& check) {
   page.spacing(14).width(Fill);
   page.push(page_heading(app, std::string(nuvra_core::tr(app.lang, "setup_step_install")),
                          joined(app_display_names(check.request.apps, app.lang))));
-  if (const auto index = app.install_status.installing_step()) page.push(progress_card(app, *index));
-  if (const std::string* failure = app.install_status.failure()) page.push(failure_box(app.palette, *failure));
-  page.push(location_card(app, check));
+  // The progress or failure box comes and goes above the folder input; a slot that is always there
+  // keeps the input at the same place in the tree, so it keeps its focus when the box goes.
+  gui::Column<Message> status;
+  if (const auto index = app.install_status.installing_step()) status.push(progress_card(app, *index));
+  if (const std::string* failure = app.install_status.failure()) status.push(failure_box(app.palette, *failure));
+  if (!app.install_status.idle()) status.push(gui::space(gui::Shrink, Fixed(14)));
+  page.push(gui::column<Message>(std::move(status).width(Fill), location_card(app, check)).width(Fill));
   page.push(included_card(app));
   page.push(options_summary(app));
   return page;
