@@ -94,12 +94,13 @@ TEST_F(InstallPage, FolderControlsSendTheirMessagesWhileEditable) {
   const SetupApp app = state(Lang::En);
   Sim ui = page(app);
   const std::string shown = win_path::display(dir_.path());
-  const auto typed = ui.type_into(shown, "x");
-  ASSERT_TRUE(typed);
-  ASSERT_FALSE(typed->empty());
-  const auto* edit = typed->back().get_if<Message::PathEdited>();
+  ASSERT_TRUE(ui.type_into(shown, ""));
+  ui.key(gui::Key::End);
+  const auto typed = ui.type("x");
+  ASSERT_EQ(typed.size(), 1u);
+  const auto* edit = typed[0].get_if<Message::PathEdited>();
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text.size(), shown.size() + 1);
+  EXPECT_EQ(edit->text, shown + "x");
   EXPECT_EQ(ui.key(gui::Key::Enter), Msgs{Message::Install{}});
   EXPECT_EQ(click_button(ui, "Browse…"), Msgs{Message::Browse{}});
 
@@ -287,10 +288,11 @@ TEST_F(InstallPage, FolderInputKeepsFocusWhenTheFailureBoxGoes) {
   app.install_status = InstallStatus::Failed{"Access denied."};
   Sim ui = simulate(app);
   const std::string shown = win_path::display(dir_.path());
-  const auto first = ui.type_into(shown, "a");
-  ASSERT_TRUE(first);
-  ASSERT_FALSE(first->empty());
-  app.path_text = first->back().get_if<Message::PathEdited>()->text;
+  ASSERT_TRUE(ui.type_into(shown, ""));
+  ui.key(gui::Key::End);
+  const auto first = ui.type("a");
+  ASSERT_EQ(first.size(), 1u);
+  app.path_text = first[0].get_if<Message::PathEdited>()->text;
   app.install_status = InstallStatus::Idle{};
   ui.rebuild(app.view());
   const auto more = ui.type("b");
