@@ -3,10 +3,16 @@
 // test owns, and the headless simulator over the whole window.
 #include <gtest/gtest.h>
 
+// Before the toolkit's headers: windows.h names a text drawing call DrawText, and the toolkit's
+// command of that name is meant here.
+#include "temp_dir.hpp"
+#undef DrawText
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "headless/simulator.hpp"
@@ -14,6 +20,7 @@
 #include "main/state.hpp"
 #include "main/view.hpp"
 #include "testing/test_fonts.hpp"
+
 
 namespace nuvra_setup::views_test {
 
@@ -94,6 +101,13 @@ inline void expect_shown(const Sim& ui, std::string_view text) {
   const auto found = ui.find(text);
   ASSERT_TRUE(found) << "\"" << text << "\": " << gui::to_string(found.miss()) << "\n" << ui.dump();
   EXPECT_FALSE(found->visible.empty()) << text;
+}
+
+// The drawing of the first text showing exactly `text`.
+inline const gui::DrawText* drawn_text(const gui::DisplayList& list, std::string_view text) {
+  for (const auto& c : list.commands)
+    if (const auto* t = std::get_if<gui::DrawText>(&c); t && t->text == text) return t;
+  return nullptr;
 }
 
 }  // namespace nuvra_setup::views_test

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "headless/snapshot.hpp"
-#include "temp_dir.hpp"
 #include "views_support.hpp"
 
 namespace nuvra_setup {
@@ -70,6 +69,45 @@ TEST(WizardPictures, EveryPageIsDrawnAtScaleOneAndOneAndAHalf) {
       EXPECT_TRUE(gui::write_png(surface, path)) << path;
     }
   }
+}
+
+// Long pages scrolled to their end, and the pointer over a card and over the close button.
+TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
+  TempDir dir;
+  std::filesystem::create_directories("wizard-pictures");
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    const std::string suffix = lang == Lang::Vi ? "-vi" : "-en";
+    for (auto [step, name] : {std::pair{WizardStep::Apps, "apps-end"}, {WizardStep::Install, "install-end"}}) {
+      SetupApp app = wizard_state(lang, dir.path());
+      app.step = step;
+      for (const float scale : {1.f, 1.5f}) {
+        const auto settings = window_settings(app, scale);
+        Sim ui(app.view(), settings);
+        ui.scroll({600, 300}, -20);
+        ui.move_to({400, 300});
+        gui::Renderer renderer(fonts());
+        const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
+        const std::string path = std::string("wizard-pictures/") + name + suffix + (scale == 1 ? "@1.png" : "@1.5.png");
+        EXPECT_TRUE(gui::write_png(surface, path)) << path;
+      }
+    }
+  }
+  SetupApp app = wizard_state(Lang::Vi, dir.path());
+  app.step = WizardStep::Apps;
+  const auto settings = window_settings(app, 1.5f);
+  Sim ui(app.view(), settings);
+  gui::Renderer renderer(fonts());
+  ui.move_to({400, 200});  // over the first preset card
+  EXPECT_TRUE(gui::write_png(gui::snapshot(ui.core().ui(), settings.theme, renderer), "wizard-pictures/hover-card@1.5.png"));
+  ui.move_to({940, 20});  // over the close button
+  const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
+  EXPECT_TRUE(gui::write_png(surface, "wizard-pictures/hover-close@1.5.png"));
+  // The close button turns red under the pointer.
+  const auto rgba = gui::to_rgba8(surface);
+  const std::size_t at = (static_cast<std::size_t>(10 * 1.5f) * surface.width + static_cast<std::size_t>(950 * 1.5f)) * 4;
+  EXPECT_NEAR(rgba[at], 0xC4, 2);
+  EXPECT_NEAR(rgba[at + 1], 0x2B, 2);
+  EXPECT_NEAR(rgba[at + 2], 0x1C, 2);
 }
 
 }  // namespace
