@@ -1,19 +1,81 @@
 #!/usr/bin/env bash
-# The setup program itself: when its window cannot be made it writes one "Error: " line to
-# standard error and exits 1.
+# The setup program itself, under Wine with its own X server:
+# 1. --uninstall without --dir hands the uninstall to a copy of itself in the temporary folder and
+#    exits 0 without a window; the copy shows the 560 x 340 uninstall window.
+# 2. --uninstall --dir <folder> uninstalls in place: the running program shows that window.
+# 3. With no arguments the wizard's window is 960 x 640.
+# 4. When its window cannot be made it writes one "Error: " line to standard error and exits 1.
 set -euo pipefail
 exe=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 run="$here/../../scripts/wine-run"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+export NUVRA_FRESH_PREFIX=1
+fail=0
+
+# The X window of a running Wine program with this title: "id width height pid", or nothing.
+find_window() {
+  local id
+  id=$(xwininfo -root -tree | grep -F "\"$1\":" | awk '{print $1}' | head -1)
+  [ -n "$id" ] || return 0
+  local size pid
+  size=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  pid=$(xprop -id "$id" _NET_WM_PID | awk '{print $3}')
+  echo "$id $size $pid"
+}
+
+# Starts the program with the arguments, waits for the window titled $1, checks its size, closes it
+# by ending the process that shows it, and gives that process's command line and the exit status.
+check_window() {
+  local title=$1 want=$2; shift 2
+  "$run" "$exe" "$@" >"$out/run.out" 2>"$out/run.err" &
+  local runner=$! found=""
+  for _ in $(seq 300); do
+    found=$(find_window "$title")
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  if [ -z "$found" ]; then
+    echo "FAIL: no window \"$title\" for $*"; cat "$out/run.err"; kill "$runner" 2>/dev/null; wait "$runner"; fail=1
+    return
+  fi
+  read -r _ w h pid <<<"$found"
+  tr '\0' ' ' <"/proc/$pid/cmdline" >"$out/cmdline"
+  kill "$pid"
+  set +e
+  wait "$runner"
+  code=$?
+  set -e
+  if [ "${w}x${h}" != "$want" ]; then echo "FAIL: $* gave a ${w}x${h} window, not $want"; fail=1; fi
+}
+
+check_window "Gỡ cài đặt Nuvra Office" 560x340 --uninstall
+# The original ended by itself with 0; the window belongs to the copy started with the folder.
+if [ "$code" != 0 ] || ! grep -q -- "--uninstall --dir" "$out/cmdline" || grep -qF "$(basename "$exe") --uninstall " "$out/cmdline"; then
+  echo "FAIL: hand-over: exit $code, window of: $(cat "$out/cmdline")"; fail=1
+else
+  echo "hand-over: exit 0, the uninstall window is shown by: $(cat "$out/cmdline")"
+fi
+
+check_window "Gỡ cài đặt Nuvra Office" 560x340 --uninstall --dir 'C:\Nowhere\Nuvra Office'
+if ! grep -qF "$(basename "$exe") --uninstall --dir" "$out/cmdline"; then
+  echo "FAIL: with --dir the window is not the program's own: $(cat "$out/cmdline")"; fail=1
+else
+  echo "uninstall in place: 560x340"
+fi
+
+check_window "Cài đặt Nuvra Office" 960x640
+echo "wizard: done"
 
 set +e
-env -u DISPLAY NUVRA_FRESH_PREFIX=1 "$run" "$exe" >"$out/stdout" 2>"$out/stderr"
+env -u DISPLAY "$run" "$exe" >"$out/stdout" 2>"$out/stderr"
 code=$?
 set -e
 errors=$(grep -c '^Error: ' "$out/stderr" || true)
 if [ $code != 1 ] || [ "$errors" != 1 ] || ! grep -q '^Error: the window could not be created: ' "$out/stderr"; then
-  echo "FAIL: without a display: exit $code, stderr:"; cat "$out/stderr"; exit 1
+  echo "FAIL: without a display: exit $code, stderr:"; cat "$out/stderr"; fail=1
+else
+  echo "no display: exit 1, $(grep '^Error: ' "$out/stderr")"
 fi
-echo "no display: exit 1, $(grep '^Error: ' "$out/stderr")"
+exit $fail

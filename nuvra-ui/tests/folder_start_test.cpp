@@ -75,6 +75,7 @@ class StartFolder : public ::testing::Test {
 TEST_F(StartFolder, IsTheNearestAncestorThatIsADirectory) {
   const fs::path root = tree_.root();
   const std::wstring r = root.wstring();
+  const std::wstring g = root.generic_wstring();
   struct Case {
     const char* what;
     fs::path start;
@@ -86,10 +87,12 @@ TEST_F(StartFolder, IsTheNearestAncestorThatIsADirectory) {
       {"a trailing separator", fs::path(r + L"\\Data\\"), fs::path(r + L"\\Data\\")},
       {"a file is no folder", root / "Data" / "notes.txt", root / "Data"},
       {"nor is anything below a file", root / "Data" / "notes.txt" / "New", root / "Data"},
-      {"forward slashes", fs::path(root.generic_wstring() + L"/Data/New"), fs::path(root.generic_wstring() + L"/Data")},
-      {"dot-dot is the file system's to resolve", fs::path(r + L"\\Data\\..\\Data\\New"), fs::path(r + L"\\Data\\..\\Data")},
+      {"forward slashes", fs::path(g + L"/Data/New"), fs::path(g + L"/Data")},
+      {"dot-dot is the file system's to resolve", fs::path(r + L"\\Data\\..\\Data\\New"),
+       fs::path(r + L"\\Data\\..\\Data")},
       {"a drive root", fs::path(L"C:\\"), fs::path(L"C:\\")},
-      {"nothing but the drive root exists", fs::path(L"C:\\nuvra-no-such-folder\\New\\Nuvra Office"), fs::path(L"C:\\")},
+      {"nothing but the drive root exists", fs::path(L"C:\\nuvra-no-such-folder\\New\\Nuvra Office"),
+       fs::path(L"C:\\")},
       {"no start path", fs::path(), std::nullopt},
   };
   for (const auto& c : cases) {

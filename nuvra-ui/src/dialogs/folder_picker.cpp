@@ -39,16 +39,17 @@ PickedFolder ask_user(const std::string& title, const std::optional<fs::path>& s
 
 gui::Task<PickedFolder> pick_folder(std::string title, std::optional<fs::path> start) {
   return gui::Task<PickedFolder>::perform([title = std::move(title), start = std::move(start)]() -> PickedFolder {
-    // The dialog gets a thread of its own: its COM apartment and modal loop must not settle on a
-    // pool worker, which later runs other work. The toolkit's tasks end with their job, so the
-    // worker waits here for the answer; the window's thread never does.
+    // The dialog gets a thread of its own: its apartment, its modal loop and what the shell leaves
+    // set up on its thread must not stay on a pool worker, which later runs other COM work. The
+    // toolkit's tasks end with their job, so the worker waits here; the window's thread never does.
     PickedFolder answer;
+    std::thread dialog;
     try {
-      std::thread dialog([&] { answer = ask_user(title, start); });
-      dialog.join();
+      dialog = std::thread([&] { answer = ask_user(title, start); });
     } catch (const std::system_error&) {
       return std::nullopt;  // no thread for the dialog: as if it could not be shown
     }
+    dialog.join();
     return answer;
   });
 }
