@@ -19,6 +19,11 @@ inline const gui::FontSpec kMedium{.weight = 500};
 inline const gui::FontSpec kSemiBold{.weight = 600};
 inline const gui::FontSpec kBold{.weight = 700};
 
+// The Vietnamese or the English text, as the interface language says.
+std::string pick(Lang lang, std::string_view vi, std::string_view en);
+// A shared text of the suite in the interface language.
+std::string shared_text(Lang lang, std::string_view key);
+
 // A text of `size` px drawn in `color`.
 gui::Text colored_text(std::string content, float size, gui::Color color);
 

@@ -13,7 +13,6 @@ namespace nuvra_setup {
 
 using gui::Fill;
 using gui::Fixed;
-using nuvra_core::tr;
 
 namespace {
 
@@ -31,12 +30,6 @@ std::string_view step_label_key(WizardStep step) {
     case WizardStep::Done: return "setup_step_done";
   }
   return "setup_step_intro";
-}
-
-std::string text_of(Lang lang, std::string_view key) { return std::string(tr(lang, key)); }
-
-std::string pick(Lang lang, std::string_view vi, std::string_view en) {
-  return std::string(lang == Lang::Vi ? vi : en);
 }
 
 // The three drag messages, as the title bar sends them.
@@ -65,7 +58,7 @@ El step_entry(const SetupApp& app, WizardStep step) {
   const Palette& p = app.palette;
   const bool current = step == app.step;
   const bool done = step < app.step;
-  gui::Text label = gui::text(text_of(app.lang, step_label_key(step)));
+  gui::Text label = gui::text(shared_text(app.lang, step_label_key(step)));
   label.size(13.5f).style(text_color_style(done || current ? p.text : p.text_muted));
   if (current) label.font(kSemiBold);
 
@@ -89,7 +82,7 @@ El sidebar(const SetupApp& app) {
   steps.spacing(4);
   for (WizardStep s : kSteps) steps.push(step_entry(app, s));
 
-  std::string version = text_of(app.lang, "version");
+  std::string version = shared_text(app.lang, "version");
   version += ' ';
   version += kProgramVersion;
   auto note = gui::column<Message>(
@@ -114,37 +107,37 @@ gui::Row<Message> right_buttons(const SetupApp& app, const InstallCheck* check) 
   const Lang lang = app.lang;
   gui::Row<Message> buttons;
   buttons.spacing(10);
-  auto back = [&] { return secondary_button(p, text_of(lang, "back"), Message::Back{}); };
+  auto back = [&] { return secondary_button(p, shared_text(lang, "back"), Message::Back{}); };
 
   switch (app.step) {
     case WizardStep::Intro:
-      buttons.push(primary_button(p, text_of(lang, "next"), Message::Next{}));
+      buttons.push(primary_button(p, shared_text(lang, "next"), Message::Next{}));
       break;
     case WizardStep::Apps: {
       std::optional<Message> next;
       if (!app.selected.empty()) next = Message::Next{};
       buttons.push(back());
-      buttons.push(primary_button(p, text_of(lang, "next"), std::move(next)));
+      buttons.push(primary_button(p, shared_text(lang, "next"), std::move(next)));
       break;
     }
     case WizardStep::Lang:
       buttons.push(back());
-      buttons.push(primary_button(p, text_of(lang, "next"), Message::Next{}));
+      buttons.push(primary_button(p, shared_text(lang, "next"), Message::Next{}));
       break;
     case WizardStep::Install: {
       if (app.install_status.installing()) {
-        buttons.push(primary_button(p, text_of(lang, "setup_installing"), std::nullopt));
+        buttons.push(primary_button(p, shared_text(lang, "setup_installing"), std::nullopt));
         break;
       }
       std::optional<Message> install;
       if (check && check->result.ok()) install = Message::Install{};
-      const std::string label = app.install_status.failed() ? pick(lang, "Thử lại", "Retry") : text_of(lang, "install");
+      const std::string label = app.install_status.failed() ? pick(lang, "Thử lại", "Retry") : shared_text(lang, "install");
       buttons.push(back());
       buttons.push(primary_button(p, label, std::move(install)));
       break;
     }
     case WizardStep::Done: {
-      buttons.push(secondary_button(p, text_of(lang, "finish"), Message::Close{}));
+      buttons.push(secondary_button(p, shared_text(lang, "finish"), Message::Close{}));
       const auto open = app.open_after ? app.open_after : first_selected_app(nuvra_core::ALL_APPS, app.selected);
       if (open) {
         std::string label = pick(lang, "Mở", "Open");
@@ -163,7 +156,7 @@ El footer(const SetupApp& app, const InstallCheck* check) {
   const bool quit_shown = !app.install_status.installing() && app.step != WizardStep::Done;
   El left = gui::space(gui::Shrink, gui::Shrink);
   if (quit_shown) {
-    left = gui::button<Message>(colored_text(text_of(app.lang, "quit"), 13, p.text_muted))
+    left = gui::button<Message>(colored_text(shared_text(app.lang, "quit"), 13, p.text_muted))
                .padding({9, 4, 9, 4})
                .style(flat_button_style(p, false))
                .on_press(Message::Close{});

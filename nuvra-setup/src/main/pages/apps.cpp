@@ -119,7 +119,7 @@ El apps_page(const SetupApp& app) {
 
   const auto count = std::count_if(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end(),
                                    [&](AppId id) { return chosen(app, id); });
-  gui::Text list_title = colored_text(std::string(nuvra_core::tr(lang, "setup_choose_apps")), 13, p.text);
+  gui::Text list_title = colored_text(shared_text(lang, "setup_choose_apps"), 13, p.text);
   list_title.font(kSemiBold);
   auto list_heading = gui::row<Message>(std::move(list_title), gui::horizontal_space(),
                                         colored_text(std::string(vi ? "Đã chọn " : "Selected ") +
@@ -129,7 +129,7 @@ El apps_page(const SetupApp& app) {
                           .align_y(gui::Align::Center);
 
   return gui::column<Message>(
-             page_heading(app, std::string(nuvra_core::tr(lang, "setup_choose_purpose")),
+             page_heading(app, shared_text(lang, "setup_choose_purpose"),
                           vi ? "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần."
                              : "Pick a set, then add or remove single apps."),
              gui::space(gui::Shrink, Fixed(14)), std::move(presets), gui::space(gui::Shrink, Fixed(18)),

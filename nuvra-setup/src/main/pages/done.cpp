@@ -40,8 +40,8 @@ El done_page(const SetupApp& app) {
   return gui::column<Message>(
              gui::space(gui::Shrink, Fixed(20)), icon_in_box("check", 30, kWhite, 60, circle_badge_style(p.success)),
              gui::space(gui::Shrink, Fixed(16)),
-             page_heading(app, std::string(nuvra_core::tr(lang, "setup_done_title")),
-                          std::string(nuvra_core::tr(lang, "setup_done_body"))),
+             page_heading(app, shared_text(lang, "setup_done_title"),
+                          shared_text(lang, "setup_done_body")),
              gui::space(gui::Shrink, Fixed(24)), std::move(tiles), gui::space(gui::Shrink, Fixed(24)),
              label_value_row(p, vi ? "Đã cài vào" : "Installed in", win_path::display(current_install_dir(app))),
              label_value_row(p, vi ? "Gỡ cài đặt" : "Uninstall",

@@ -22,10 +22,6 @@ using gui::Fixed;
 
 namespace {
 
-std::string pick(Lang lang, std::string_view vi, std::string_view en) {
-  return std::string(lang == Lang::Vi ? vi : en);
-}
-
 std::string joined(const std::vector<std::string>& parts) {
   std::string out;
   for (const auto& part : parts) {
@@ -252,7 +248,7 @@ El view_install_page(const SetupApp& app) { return view_install_page(app, instal
 El view_install_page(const SetupApp& app, const InstallCheck& check) {
   gui::Column<Message> page;
   page.spacing(14).width(Fill);
-  page.push(page_heading(app, std::string(nuvra_core::tr(app.lang, "setup_step_install")),
+  page.push(page_heading(app, shared_text(app.lang, "setup_step_install"),
                          joined(app_display_names(check.request.apps, app.lang))));
   // The progress or failure box comes and goes above the folder input; a slot that is always there
   // keeps the input at the same place in the tree, so it keeps its focus when the box goes.

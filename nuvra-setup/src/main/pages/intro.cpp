@@ -46,8 +46,8 @@ El intro_page(const SetupApp& app) {
   gui::Column<Message> page;
   page.spacing(10)
       .push(gui::space(gui::Shrink, Fixed(10)))
-      .push(page_heading(app, std::string(nuvra_core::tr(lang, "setup_welcome")),
-                         std::string(nuvra_core::tr(lang, "setup_welcome_body"))))
+      .push(page_heading(app, shared_text(lang, "setup_welcome"),
+                         shared_text(lang, "setup_welcome_body")))
       .push(gui::space(gui::Shrink, Fixed(30)))
       .push(std::move(apps))
       .push(gui::space(gui::Shrink, Fixed(30)));

@@ -15,8 +15,8 @@ El lang_page(const SetupApp& app) {
                                  language_card(p, app, Lang::En, "File · Home · Insert · Layout · Review"))
                    .spacing(14)
                    .width(Fill);
-  return gui::column<Message>(page_heading(app, std::string(nuvra_core::tr(lang, "setup_choose_lang")),
-                                           std::string(nuvra_core::tr(lang, "setup_lang_note"))),
+  return gui::column<Message>(page_heading(app, shared_text(lang, "setup_choose_lang"),
+                                           shared_text(lang, "setup_lang_note")),
                               gui::space(gui::Shrink, Fixed(22)), std::move(cards), gui::space(gui::Shrink, Fixed(18)),
                               feature_row(p, "settings",
                                           lang == Lang::Vi
