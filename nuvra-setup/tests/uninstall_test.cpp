@@ -15,6 +15,7 @@
 #include "install/process.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/uninstall.hpp"
+#include "folder_link.hpp"
 #include "log/log.hpp"
 #include "pending_renames.hpp"
 #include "test_support.hpp"
@@ -176,6 +177,25 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
   EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
   fs::remove(*desktop / L"Nuvra Writer (2).lnk");
+}
+
+// A link inside the Start-menu folder goes, but never what it points to.
+TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  ScratchDir scratch(L"un-startlink");
+  const fs::path outside = scratch.path / L"Documents";
+  fs::create_directories(outside);
+  write_text(outside / L"report.docx", "the user's");
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+  if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
+
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
+  EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
+  RemoveDirectoryW((*start / L"Documents").c_str());
+  RemoveDirectoryW(start->c_str());
 }
 
 TEST_F(Uninstall, NothingInstalledWithTheRealReg) {

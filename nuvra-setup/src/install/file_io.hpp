@@ -26,6 +26,10 @@ bool path_exists(const std::filesystem::path& path);
 bool is_folder(const std::filesystem::path& path);
 bool is_file(const std::filesystem::path& path);
 
+// Removes the folder with everything in it (or the file). A link met on the way is removed itself,
+// never what it points to. Failures are ignored.
+void remove_tree(const std::filesystem::path& path);
+
 // The error's own text, as the system words it.
 std::string io_error_string(const std::error_code& error);
 

@@ -61,10 +61,7 @@ void delete_registry(const fs::path& reg) {
 }
 
 void delete_links() {
-  if (const auto start = start_menu_dir()) {
-    std::error_code ignored;
-    fs::remove_all(*start, ignored);
-  }
+  if (const auto start = start_menu_dir()) remove_tree(*start);
   if (const auto desktop = public_desktop_dir()) {
     for (const AppId app : ALL_APPS) {
       for (const Lang lang : {Lang::Vi, Lang::En}) {
