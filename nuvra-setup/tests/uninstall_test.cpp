@@ -156,6 +156,26 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
   for (const auto& r : capture.records()) EXPECT_EQ(r.level, Level::Info) << r.text;
 }
 
+// An icons folder that is a link to another folder: the icons there are not the install's.
+TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
+  ScratchDir scratch(L"un-iconlink");
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fill_install(dir);
+  const fs::path elsewhere = scratch.path / L"Pictures";
+  fs::create_directories(elsewhere);
+  for (const auto& icon : icon_paths(dir)) write_text(elsewhere / icon.filename(), "the user's");
+  fs::remove_all(dir / L"icons");
+  if (!make_folder_link(dir / L"icons", elsewhere)) GTEST_SKIP() << "no folder links here";
+
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  for (const auto& icon : icon_paths(dir)) {
+    EXPECT_EQ(read_file(elsewhere / icon.filename()), "the user's") << to_utf8(icon.native());
+  }
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
+  EXPECT_TRUE(pending_deletions().empty());
+  RemoveDirectoryW((dir / L"icons").c_str());
+}
+
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   const auto start = start_menu_dir();
   const auto desktop = public_desktop_dir();

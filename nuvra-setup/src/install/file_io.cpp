@@ -116,6 +116,11 @@ bool is_file(const fs::path& path) {
   return a && !(*a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool is_link(const fs::path& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 void remove_tree(const fs::path& path) {
   const DWORD a = GetFileAttributesW(path.c_str());
   if (a != INVALID_FILE_ATTRIBUTES) remove_entry(path, a);
