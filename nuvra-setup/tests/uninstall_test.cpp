@@ -209,11 +209,14 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   write_text(outside / L"report.docx", "the user's");
   fs::create_directories(*start);
   write_text(*start / L"Nuvra Writer.lnk", "l");
+  fs::create_directories(*start / L"Extras" / L"More");
+  write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
   if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
 
   EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
   EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
+  EXPECT_FALSE(fs::exists(*start / L"Extras"));
   RemoveDirectoryW((*start / L"Documents").c_str());
   RemoveDirectoryW(start->c_str());
 }
