@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "install/file_io.hpp"
 #include "install/private_temp.hpp"
 #include "unicode/utf.hpp"
 
@@ -169,12 +170,13 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
 TEST(PrivateTemp, FailuresGiveTheSystemText) {
   Scratch scratch;
   auto missing = write_private_file(scratch.path / L"no" / L"such", L"x.reg", bytes_of("x"), false);
+  const auto sys = [](DWORD code) { return io_error_string({static_cast<int>(code), std::system_category()}); };
   EXPECT_FALSE(missing.file);
-  EXPECT_FALSE(missing.error.empty());
+  EXPECT_EQ(missing.error, sys(ERROR_PATH_NOT_FOUND));
   // A name that cannot be a file name: the folder made for it is removed again.
   auto bad = write_private_file(scratch.path, L"a<b>.reg", bytes_of("x"), false);
   EXPECT_FALSE(bad.file);
-  EXPECT_FALSE(bad.error.empty());
+  EXPECT_EQ(bad.error, sys(ERROR_INVALID_NAME));
   EXPECT_TRUE(fs::is_empty(scratch.path));
 }
 

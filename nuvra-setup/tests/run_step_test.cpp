@@ -220,7 +220,6 @@ TEST(RunStep, SettingsReplacesAnInvalidUserFileAndKeepsItsOtherValues) {
 
   // The install folder is missing: the default file cannot be written.
   const auto result = run_step(request_for(scratch.path / L"missing", Lang::En), {InstallStep::Settings});
-  ASSERT_FALSE(result.ok());
-  EXPECT_FALSE(result.error->empty());
+  EXPECT_EQ(result.error, sys(ERROR_PATH_NOT_FOUND));
   fs::remove(user_file);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/shortcut_script.hpp"
 #include "install/shortcuts_step.hpp"
@@ -86,8 +87,8 @@ TEST_F(ShortcutsStep, StartMenuFolderThatCannotBeMade) {
   write_text(start, "a file where the folder should be");
   const auto result = create_shortcuts(request(Lang::En, true, P("D:\\N")));
   ASSERT_FALSE(result.ok());
-  EXPECT_TRUE(result.error->starts_with(to_utf8(start.native()) + ": ")) << *result.error;
-  EXPECT_GT(result.error->size(), to_utf8(start.native()).size() + 2);
+  EXPECT_EQ(result.error,
+            to_utf8(start.native()) + ": " + io_error_string({ERROR_ALREADY_EXISTS, std::system_category()}));
   EXPECT_FALSE(fs::exists(desktop / L"Nuvra Writer.lnk"));
   fs::remove(start);
 }
@@ -153,8 +154,6 @@ TEST(ShortcutScriptRun, PowerShellFailures) {
     EXPECT_EQ(result.error, "PowerShell: Exception: access denied");
   }
   const auto missing = run_shortcut_script(links, exe_dir() / L"no-such-powershell.exe");
-  ASSERT_FALSE(missing.ok());
-  EXPECT_TRUE(missing.error->starts_with("PowerShell: ")) << *missing.error;
-  EXPECT_GT(missing.error->size(), 12u);
+  EXPECT_EQ(missing.error, "PowerShell: " + io_error_string({ERROR_FILE_NOT_FOUND, std::system_category()}));
   EXPECT_EQ(powershell_path().filename(), L"powershell.exe");
 }

@@ -15,6 +15,7 @@
 #include "install/process.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/uninstall.hpp"
+#include "folder_link.hpp"
 #include "log/log.hpp"
 #include "pending_renames.hpp"
 #include "test_support.hpp"
@@ -155,6 +156,26 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
   for (const auto& r : capture.records()) EXPECT_EQ(r.level, Level::Info) << r.text;
 }
 
+// An icons folder that is a link to another folder: the icons there are not the install's.
+TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
+  ScratchDir scratch(L"un-iconlink");
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fill_install(dir);
+  const fs::path elsewhere = scratch.path / L"Pictures";
+  fs::create_directories(elsewhere);
+  for (const auto& icon : icon_paths(dir)) write_text(elsewhere / icon.filename(), "the user's");
+  fs::remove_all(dir / L"icons");
+  if (!make_folder_link(dir / L"icons", elsewhere)) GTEST_SKIP() << "no folder links here";
+
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  for (const auto& icon : icon_paths(dir)) {
+    EXPECT_EQ(read_file(elsewhere / icon.filename()), "the user's") << to_utf8(icon.native());
+  }
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
+  EXPECT_TRUE(pending_deletions().empty());
+  RemoveDirectoryW((dir / L"icons").c_str());
+}
+
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   const auto start = start_menu_dir();
   const auto desktop = public_desktop_dir();
@@ -176,6 +197,28 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
   EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
   fs::remove(*desktop / L"Nuvra Writer (2).lnk");
+}
+
+// A link inside the Start-menu folder goes, but never what it points to.
+TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  ScratchDir scratch(L"un-startlink");
+  const fs::path outside = scratch.path / L"Documents";
+  fs::create_directories(outside);
+  write_text(outside / L"report.docx", "the user's");
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+  fs::create_directories(*start / L"Extras" / L"More");
+  write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
+  if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
+
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
+  EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
+  EXPECT_FALSE(fs::exists(*start / L"Extras"));
+  RemoveDirectoryW((*start / L"Documents").c_str());
+  RemoveDirectoryW(start->c_str());
 }
 
 TEST_F(Uninstall, NothingInstalledWithTheRealReg) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -37,6 +38,29 @@ std::optional<DWORD> attributes(const fs::path& path) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
   return info.dwFileAttributes;
+}
+
+void remove_entry(const fs::path& path, DWORD attributes) {
+  const bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+  if (folder && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileExW(win_path::join(path, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        remove_entry(win_path::join(path, fs::path(std::wstring(name))), entry.dwFileAttributes);
+      } while (FindNextFileW(find, &entry));
+      FindClose(find);
+    }
+  }
+  // A link to a folder is removed as a folder, which takes the link and leaves its target.
+  if (folder) {
+    RemoveDirectoryW(path.c_str());
+  } else {
+    DeleteFileW(path.c_str());
+  }
 }
 
 }  // namespace
@@ -90,6 +114,16 @@ bool is_folder(const fs::path& path) {
 bool is_file(const fs::path& path) {
   const auto a = attributes(path);
   return a && !(*a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_link(const fs::path& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void remove_tree(const fs::path& path) {
+  const DWORD a = GetFileAttributesW(path.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES) remove_entry(path, a);
 }
 
 std::string io_error_string(const std::error_code& error) {

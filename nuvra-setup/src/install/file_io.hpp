@@ -26,6 +26,13 @@ bool path_exists(const std::filesystem::path& path);
 bool is_folder(const std::filesystem::path& path);
 bool is_file(const std::filesystem::path& path);
 
+// The entry itself is a reparse point (a junction or a symbolic link); the link is not followed.
+bool is_link(const std::filesystem::path& path);
+
+// Removes the folder with everything in it (or the file). A link met on the way is removed itself,
+// never what it points to. Failures are ignored.
+void remove_tree(const std::filesystem::path& path);
+
 // The error's own text, as the system words it.
 std::string io_error_string(const std::error_code& error);
 

@@ -1,12 +1,10 @@
 #include "install/payload.hpp"
 
-#include <windows.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <filesystem>
 
-#include "unicode/utf.hpp"
+#include "install/file_io.hpp"
 
 namespace nuvra_setup {
 
@@ -16,45 +14,6 @@ namespace {
 constexpr std::size_t kInputChunk = 32768;
 // Growth step when a stream yields more than its recorded size.
 constexpr std::size_t kGrowStep = 1 << 20;
-
-std::string system_error_text(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-    message.pop_back();
-  std::string out = nuvra_core::to_utf8(message);
-  if (out.empty()) out = "error " + std::to_string(code);
-  return out;
-}
-
-PayloadBytes read_whole_file(const std::filesystem::path& path) {
-  PayloadBytes out;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    out.error = system_error_text(GetLastError());
-    return out;
-  }
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(h, &size)) out.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-  std::vector<std::uint8_t> chunk(1 << 20);
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(h, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
-      out.error = system_error_text(GetLastError());
-      out.bytes.clear();
-      break;
-    }
-    if (got == 0) break;
-    out.bytes.insert(out.bytes.end(), chunk.data(), chunk.data() + got);
-  }
-  CloseHandle(h);
-  return out;
-}
 
 std::string missing_text(std::string_view name) {
   std::string text = "Bộ cài không chứa ";
@@ -129,7 +88,12 @@ PayloadBytes load_payload(std::span<const PayloadEntry> table, std::string_view 
   }
   const auto path = find_payload_file(name);
   if (!path) return {{}, missing_text(name)};
-  return read_whole_file(*path);
+  PayloadBytes out;
+  if (const auto error = read_file(*path, out.bytes)) {
+    out.bytes.clear();
+    out.error = io_error_string(error);
+  }
+  return out;
 }
 
 PayloadBytes load_payload(std::string_view name) { return load_payload(PAYLOAD_FILES, name); }

@@ -1,10 +1,10 @@
-#include <windows.h>
-
 #include <string>
 #include <system_error>
 
 #include "install/app_data.hpp"
+#include "install/file_io.hpp"
 #include "install/payload_sizes.hpp"
+#include "install/running_program.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -14,34 +14,15 @@ namespace {
 constexpr std::uint64_t kMissingPayloadGuess = 25ull * 1024 * 1024;
 constexpr std::uint64_t kInstallSlack = 2ull * 1024 * 1024;
 
-std::optional<std::filesystem::path> running_program() {
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return std::nullopt;
-    if (n < buf.size()) {
-      buf.resize(n);
-      return std::filesystem::path(buf);
-    }
-    if (buf.size() >= 32768) return std::nullopt;
-    buf.resize(buf.size() * 2);
-  }
-}
-
-bool metadata_readable(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::status(p, ec)) && !ec;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> find_payload_file(std::string_view name) {
-  const auto program = running_program();
+  const auto program = running_program_path();
   if (!program || !program->has_parent_path()) return std::nullopt;
   const std::filesystem::path folder = program->parent_path();
   const std::filesystem::path file(nuvra_core::to_wide(name));
-  if (auto beside = folder / file; metadata_readable(beside)) return beside;
-  if (auto sub = folder / L"payload" / file; metadata_readable(sub)) return sub;
+  if (auto beside = folder / file; path_exists(beside)) return beside;
+  if (auto sub = folder / L"payload" / file; path_exists(sub)) return sub;
   return std::nullopt;
 }
 

@@ -61,10 +61,7 @@ void delete_registry(const fs::path& reg) {
 }
 
 void delete_links() {
-  if (const auto start = start_menu_dir()) {
-    std::error_code ignored;
-    fs::remove_all(*start, ignored);
-  }
+  if (const auto start = start_menu_dir()) remove_tree(*start);
   if (const auto desktop = public_desktop_dir()) {
     for (const AppId app : ALL_APPS) {
       for (const Lang lang : {Lang::Vi, Lang::En}) {
@@ -118,7 +115,10 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& 
   std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
   files.push_back(win_path::join(dir, L"settings-default.toml"));
-  for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+  // Icons behind a link are another folder's files, not the install's.
+  if (!is_link(win_path::join(dir, L"icons"))) {
+    for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+  }
   for (auto& left : leftovers(dir)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
 
