@@ -3,4 +3,9 @@
 
 #include "main/program.hpp"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return nuvra_setup::setup_main(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // Runs elevated, usually from a Downloads folder: DLLs that Windows or the shell load by name at
+  // run time must come from the system folder, never from beside the program or the current folder.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return nuvra_setup::setup_main();
+}
