@@ -39,7 +39,8 @@ struct Glyph {
 
 class GlyphCache {
  public:
-  // Glyph of `face` at `px` (em size in device px), shifted right by `subpixel` quarters.
+  // Glyph of face id `face` (FontBook::Impl::face_by_id) at `px` (em size in device px), shifted
+  // right by `subpixel` quarters.
   const Glyph& get(const FontBook::Impl& fonts, int face, float px, int glyph, int subpixel, std::uint64_t frame);
   void evict(std::uint64_t older_than);
   std::size_t size() const { return glyphs_.size(); }

@@ -39,7 +39,7 @@ const Glyph& GlyphCache::get(const FontBook::Impl& fonts, int face, float px, in
   Glyph& g = it->second;
   g.used = frame;
   if (!fresh) return g;
-  const FontFace& f = fonts.faces[static_cast<std::size_t>(face)];
+  const FontFace& f = fonts.face_by_id(face);
   const float s = px / f.units_per_em;
   const float shift = static_cast<float>(subpixel) / subpixel_steps;
   int x0, y0, x1, y1;
@@ -106,7 +106,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
         sub = 0;
         ++px;
       }
-      const Glyph& g = glyphs.get(fonts, shaped.face, shaped.px, sg.glyph, sub, cx.frame);
+      const Glyph& g = glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, cx.frame);
       if (g.width == 0) continue;
       const int gx0 = px + g.x0, gy0 = baseline + g.y0;
       const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);

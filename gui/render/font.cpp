@@ -1,6 +1,6 @@
-// FontBook: face registry, face matching and text shaping (cmap, advances, pair kerning, greedy
-// word wrapping). Positions are kept in unrounded device px so that measuring at any scale gives
-// the same logical width up to float noise.
+// FontBook: face registry, face matching and text shaping (cmap with per-character fallback,
+// advances, pair kerning, greedy word wrapping). Positions are kept in unrounded device px so
+// that measuring at any scale gives the same logical width up to float noise.
 #include <cmath>
 #include <cstdlib>
 
@@ -59,8 +59,25 @@ struct Unit {
   char32_t cp;
   std::size_t byte;
   int glyph;      // -1: draws nothing
+  int face;       // face id (FontBook::Impl::face_by_id)
   float advance;  // device px, kerning with the next unit included
 };
+
+bool load_face(std::span<const std::uint8_t> data, FontFace& face) {
+  if (data.size() < 12) return false;
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+  if (offset < 0) return false;
+  face.data = data;
+  if (!stbtt_InitFont(&face.info, data.data(), offset)) return false;
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
+  face.ascent = static_cast<float>(ascent);
+  face.descent = static_cast<float>(descent);
+  const float em_scale = stbtt_ScaleForMappingEmToPixels(&face.info, 1.f);
+  if (!(em_scale > 0)) return false;
+  face.units_per_em = 1.f / em_scale;
+  return true;
+}
 
 }  // namespace
 
@@ -92,25 +109,23 @@ FontBook::FontBook() : impl_(std::make_unique<Impl>()) {}
 FontBook::~FontBook() = default;
 
 bool FontBook::add_face(std::span<const std::uint8_t> data, FontSpec spec) {
-  if (data.size() < 12) return false;
-  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-  if (offset < 0) return false;
   FontFace face;
-  face.data = data;
   face.spec = std::move(spec);
-  if (!stbtt_InitFont(&face.info, data.data(), offset)) return false;
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
-  face.ascent = static_cast<float>(ascent);
-  face.descent = static_cast<float>(descent);
-  const float em_scale = stbtt_ScaleForMappingEmToPixels(&face.info, 1.f);
-  if (!(em_scale > 0)) return false;
-  face.units_per_em = 1.f / em_scale;
+  if (impl_->faces.size() >= Impl::first_fallback || !load_face(data, face)) return false;
   impl_->faces.push_back(std::move(face));
   return true;
 }
 
 std::size_t FontBook::face_count() const { return impl_->faces.size(); }
+
+bool FontBook::add_fallback_face(std::span<const std::uint8_t> data) {
+  FontFace face;
+  if (impl_->fallbacks.size() >= 256 - Impl::first_fallback || !load_face(data, face)) return false;
+  impl_->fallbacks.push_back(std::move(face));
+  return true;
+}
+
+std::size_t FontBook::fallback_count() const { return impl_->fallbacks.size(); }
 
 // Same family first; within it the same slant, then the nearest weight (a tie goes to the heavier).
 int FontBook::Impl::match(const FontSpec& spec) const {
@@ -160,14 +175,26 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
       const std::size_t at = i;
       const char32_t cp = next_code_point(text.substr(0, para_end), i);
       const bool control = cp < 0x20 && cp != U'\t';
-      int g = -1;
-      if (face && !control) g = face->glyph(cp == U'\t' ? U' ' : cp);
-      units.push_back({cp, at, g, (face && g >= 0) ? face->advance(g) * s : 0.f});
+      Unit u{cp, at, -1, out.face, 0.f};
+      if (face && !control) {
+        u.glyph = face->glyph(cp == U'\t' ? U' ' : cp);
+        u.advance = face->advance(u.glyph) * s;
+        // A missing character comes from the first fallback that has it; else the face's .notdef.
+        for (std::size_t k = 0; u.glyph == 0 && k < fallbacks.size(); ++k) {
+          const FontFace& fb = fallbacks[k];
+          if (const int g = fb.glyph(cp); g > 0) {
+            u = {cp, at, g, Impl::first_fallback + static_cast<int>(k), fb.advance(g) * out.px / fb.units_per_em};
+          }
+        }
+      }
+      units.push_back(u);
     }
-    if (face) {
-      for (std::size_t k = 0; k + 1 < units.size(); ++k) {
-        if (units[k].glyph > 0 && units[k + 1].glyph > 0)
-          units[k].advance += face->kerning(units[k].glyph, units[k + 1].glyph) * s;
+    for (std::size_t k = 0; k + 1 < units.size(); ++k) {
+      const Unit& a = units[k];
+      const Unit& b = units[k + 1];
+      if (a.glyph > 0 && b.glyph > 0 && a.face == b.face) {
+        const FontFace& f = face_by_id(a.face);
+        units[k].advance += f.kerning(a.glyph, b.glyph) * out.px / f.units_per_em;
       }
     }
 
@@ -211,7 +238,8 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
       line.width = std::max(0.f, fit_width);
       float pen = 0;
       for (std::size_t k = line_begin; k < fit_end; ++k) {
-        if (units[k].glyph >= 0 && !is_break_space(units[k].cp)) out.glyphs.push_back({units[k].glyph, pen});
+        if (units[k].glyph >= 0 && !is_break_space(units[k].cp))
+          out.glyphs.push_back({units[k].glyph, pen, units[k].face});
         pen += units[k].advance;
       }
       line.count = out.glyphs.size() - line.first;

@@ -40,7 +40,8 @@ struct TextLayout {
 };
 
 // The faces a program registers before its first frame. Lookup falls back to the nearest weight
-// of the family, then to the first face.
+// of the family, then to the first face. A character that the matched face has no glyph for is
+// taken from the first fallback face that has one.
 class FontBook {
  public:
   FontBook();
@@ -51,6 +52,13 @@ class FontBook {
   // `data` must outlive the book (embedded font data does). Returns false for data that is no font.
   bool add_face(std::span<const std::uint8_t> data, FontSpec spec);
   std::size_t face_count() const;
+
+  // A face asked, in the order added, for each character the text's own face lacks. Its glyphs
+  // are scaled to the text's size and sit on the same baseline; the line's height and baseline
+  // stay those of the text's face, and kerning applies only between glyphs of one face. `data`
+  // must outlive the book. Returns false for data that is no font.
+  bool add_fallback_face(std::span<const std::uint8_t> data);
+  std::size_t fallback_count() const;
 
   // Lays text out at `scale` (device px per logical px), wrapping at word boundaries when the
   // width is bounded; a word wider than the width stays whole and overflows. "\n" starts a new

@@ -3,7 +3,8 @@
 // and kerning caches, and the shaped form of a text (glyph ids and device-px positions per line),
 // which both measuring and drawing use.
 //
-// Limits: one face per text (no per-glyph fallback); no mark positioning, so text must be NFC
+// Limits: a text's metrics come from one face, missing characters only from fallback faces;
+// no mark positioning, so text must be NFC
 // (every Vietnamese letter has a precomposed glyph); pair kerning from `kern`/GPOS as
 // stb_truetype reads it. Not thread-safe: the caches fill on the UI thread.
 #include <cstdint>
@@ -36,7 +37,8 @@ struct FontFace {
 
 struct ShapedGlyph {
   int glyph = 0;
-  float x = 0;  // device px from the line's start
+  float x = 0;   // device px from the line's start
+  int face = 0;  // face id (FontBook::Impl::face_by_id): the text's face or a fallback
 };
 
 struct ShapedLine {
@@ -57,6 +59,15 @@ struct ShapedText {
 
 struct FontBook::Impl {
   std::vector<FontFace> faces;
+  std::vector<FontFace> fallbacks;  // asked in order for characters the matched face lacks
+
+  // Face ids, stable as faces are added: faces[i] is i, fallbacks[k] is first_fallback + k.
+  // Glyph caches keep an id in 8 bits, so each list holds at most 128 faces.
+  static constexpr int first_fallback = 128;
+  const FontFace& face_by_id(int id) const {
+    return id < first_fallback ? faces[static_cast<std::size_t>(id)]
+                               : fallbacks[static_cast<std::size_t>(id - first_fallback)];
+  }
 
   int match(const FontSpec& spec) const;  // -1 when empty
   void shape(std::string_view text, const TextStyle& style, float max_width, float scale,

@@ -7,7 +7,8 @@
 // queued behind, never handled inside another. Then the frame is drawn once and shown.
 //
 // Workers never touch the state: a performed task's job runs on the executor and its message
-// comes back through the inbox, whose doorbell is the platform's waker.
+// comes back through the inbox, whose doorbell is the platform's waker (so does a deliver_later
+// job's, from whichever thread delivers it).
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -24,6 +25,7 @@
 #include "runtime/inbox.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/screen.hpp"
+#include "runtime/spawn_work.hpp"
 #include "runtime/subscription.hpp"
 #include "runtime/task.hpp"
 #include "runtime/timers.hpp"
@@ -166,11 +168,13 @@ class Runtime {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, typename Task<Msg>::Done>) {
               queue_.push_back(std::move(a.message));
-            } else if constexpr (std::is_same_v<A, typename Task<Msg>::Perform>) {
-              executor_.spawn([job = std::move(a.job), inbox = inbox_]() mutable { inbox->push(job()); });
+            } else if constexpr (std::is_same_v<A, typename Task<Msg>::Perform> ||
+                                 std::is_same_v<A, typename Task<Msg>::Later>) {
+              spawn_work<Msg>(executor_, inbox_, std::move(a));
             } else if constexpr (std::is_same_v<A, typename Task<Msg>::Exit>) {
               finished_ = true;
             } else {
+              static_assert(std::is_same_v<A, typename Task<Msg>::DragWindow>);
               platform_.begin_move_drag();
             }
           },

@@ -13,6 +13,7 @@ bool add_test_fonts(FontBook& book) {
     spec.weight = static_cast<std::uint16_t>(std::stoi(key.substr(0, 3)));
     ok = book.add_face(f.bytes, spec) && ok;
   }
+  for (const EmbeddedFile& f : fallback_font_files()) ok = book.add_fallback_face(f.bytes) && ok;
   return ok;
 }
 

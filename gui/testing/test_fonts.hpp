@@ -1,6 +1,7 @@
 #pragma once
-// The program's six faces for tests: Be Vietnam Pro Regular, Medium, SemiBold, Bold (400-700),
-// Italic and Bold Italic, embedded in the test support library.
+// The program's faces for tests: Be Vietnam Pro Regular, Medium, SemiBold, Bold (400-700),
+// Italic and Bold Italic, and the fallback face cut out of DejaVu Sans (arrows and a few
+// symbols), embedded in the test support library.
 #include <span>
 
 #include "base/embedded.hpp"
@@ -10,7 +11,9 @@ namespace gui {
 
 std::span<const EmbeddedFile> be_vietnam_pro_files();  // keys "400", "500", "600", "700", "400i", "700i"
 
-// Registers all six under the family "Be Vietnam Pro"; false if one failed.
+std::span<const EmbeddedFile> fallback_font_files();  // key "symbols"
+
+// Registers all six under the family "Be Vietnam Pro", then the fallback face; false if one failed.
 bool add_test_fonts(FontBook& book);
 
 }  // namespace gui

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "main/program.hpp"
+#include "render/font_face.hpp"
 #include "unicode/utf.hpp"
 #include "win32/run.hpp"
 
@@ -56,6 +58,17 @@ TEST(SetupProgram, WindowIconAndFonts) {
   gui::FontBook book;
   EXPECT_TRUE(register_fonts(book));
   EXPECT_EQ(book.face_count(), 6u);
+  EXPECT_EQ(book.fallback_count(), 1u);
+  // The Language page's arrow comes from the fallback face, in every weight.
+  for (std::uint16_t weight : {400, 700}) {
+    gui::TextStyle style;
+    style.font.weight = weight;
+    gui::ShapedText shaped;
+    book.impl().shape("Tệp → Cài đặt", style, INFINITY, 1, shaped);
+    ASSERT_EQ(shaped.glyphs.size(), 10u);
+    EXPECT_EQ(shaped.glyphs[3].face, gui::FontBook::Impl::first_fallback);
+    EXPECT_GT(shaped.glyphs[3].glyph, 0);
+  }
   const auto settings = app_settings(book);
   EXPECT_EQ(settings.fonts, &book);
   EXPECT_EQ(settings.default_text.font.family, "Be Vietnam Pro");

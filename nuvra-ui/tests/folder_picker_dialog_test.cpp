@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "dialogs/folder_picker.hpp"
+#include "runtime/executor.hpp"
+#include "runtime/inbox.hpp"
+#include "runtime/spawn_work.hpp"
 #include "testing/test_fonts.hpp"
 #include "unicode/utf.hpp"
 #include "widget/widgets.hpp"
@@ -262,20 +265,31 @@ TEST_F(FolderPickerDialog, AChosenFolderComesBackAsItsFullPath) {
 
 // A pool worker runs the task and later other work, which may join COM's multi-threaded
 // apartment (the shortcut step does): the dialog gets a thread of its own and leaves the worker
-// as it found it.
+// as it found it. The worker's job returns while the dialog is still open; the dialog's thread
+// delivers the answer.
 TEST(FolderPickerThread, TheDialogRunsOnAThreadOfItsOwnAndLeavesTheWorkerOutOfItsApartment) {
   const std::string title = "Chọn thư mục — luồng riêng";
   std::atomic<DWORD> worker_id = 0;
-  std::atomic<bool> done = false;
+  std::atomic<bool> returned = false;
+  std::atomic<int> answers = 0;
+  std::mutex mutex;
   PickedFolder answer = fs::path("not answered");
   HRESULT joined_after = E_FAIL;
   std::thread worker([&] {
     worker_id = GetCurrentThreadId();
     auto task = pick_folder(title, std::nullopt);
-    if (task.actions().size() == 1) answer = std::get<gui::Task<PickedFolder>::Perform>(task.actions()[0]).job();
+    if (task.actions().size() == 1) {
+      if (auto* later = std::get_if<gui::Task<PickedFolder>::Later>(&task.actions()[0])) {
+        later->job(gui::Deliver<PickedFolder>([&](PickedFolder folder) {
+          std::lock_guard lock(mutex);
+          answer = std::move(folder);
+          ++answers;
+        }));
+      }
+    }
     joined_after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (SUCCEEDED(joined_after)) CoUninitialize();
-    done = true;
+    returned = true;
   });
 
   const std::wstring wide = nuvra_core::to_wide(title);
@@ -283,14 +297,71 @@ TEST(FolderPickerThread, TheDialogRunsOnAThreadOfItsOwnAndLeavesTheWorkerOutOfIt
   EXPECT_TRUE(dialog) << "no dialog opened";
   if (dialog) {
     EXPECT_NE(GetWindowThreadProcessId(dialog, nullptr), worker_id.load()) << "the dialog runs on the worker";
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (!returned && std::chrono::steady_clock::now() < until) Sleep(10);
+    EXPECT_TRUE(returned) << "the worker's job waits for the dialog";
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(answers, 0);
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
   auto until = std::chrono::steady_clock::now() + 10s;
-  while (!done && std::chrono::steady_clock::now() < until) Sleep(10);
-  ASSERT_TRUE(done) << "the task did not end after the dialog closed";
+  while (answers == 0 && std::chrono::steady_clock::now() < until) Sleep(10);
   worker.join();
-  EXPECT_EQ(answer, std::nullopt);
+  ASSERT_EQ(answers, 1) << "no answer came after the dialog closed";
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(answer, std::nullopt);
+  }
   EXPECT_EQ(joined_after, S_OK) << "the worker was left in an apartment";
+}
+
+// On a one-processor machine the pool has one worker: with the dialog open it still runs the
+// next task, and the answer comes through the inbox as a performed task's would.
+TEST(FolderPickerThread, AOneWorkerPoolRunsOtherTasksWhileTheDialogIsOpen) {
+  struct Note {
+    std::string what;
+    PickedFolder folder;
+  };
+  auto made = gui::ThreadPool::create(1);
+  ASSERT_TRUE(made);
+  gui::ThreadPool& pool = *made.value();
+  auto inbox = std::make_shared<gui::Inbox<Note>>(nullptr);
+  std::vector<Note> seen;
+  // Collects what the inbox holds until `what` came or `timeout` passed.
+  auto wait_for = [&](const std::string& what, std::chrono::milliseconds timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      for (auto& n : inbox->take()) seen.push_back(std::move(n));
+      for (const Note& n : seen)
+        if (n.what == what) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      Sleep(10);
+    }
+  };
+  auto start = [&](gui::Task<Note> task) {
+    for (auto& action : task.actions()) {
+      if (auto* p = std::get_if<gui::Task<Note>::Perform>(&action)) gui::spawn_work<Note>(pool, inbox, std::move(*p));
+      else if (auto* l = std::get_if<gui::Task<Note>::Later>(&action)) gui::spawn_work<Note>(pool, inbox, std::move(*l));
+      else ADD_FAILURE() << "the task does no work";
+    }
+  };
+
+  const std::string title = "Chọn thư mục — một luồng";
+  start(pick_folder(title, std::nullopt).map([](PickedFolder f) { return Note{"picked", std::move(f)}; }));
+  const std::wstring wide = nuvra_core::to_wide(title);
+  HWND dialog = wait_for_window([&] { return FindWindowW(L"#32770", wide.c_str()); }, 30s);
+  ASSERT_TRUE(dialog) << "no dialog opened";
+
+  start(gui::Task<Note>::perform([] { return Note{"other", std::nullopt}; }));
+  EXPECT_TRUE(wait_for("other", 5s)) << "the only worker is still busy with the dialog";
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_FALSE(wait_for("picked", 0ms)) << "an answer came before the dialog was answered";
+
+  PostMessageW(dialog, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(wait_for("picked", 10s)) << "no answer came after the dialog closed";
+  EXPECT_TRUE(wait_gone(dialog, 5s));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].folder, std::nullopt);
 }
 
 }  // namespace

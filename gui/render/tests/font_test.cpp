@@ -1,8 +1,10 @@
 // Text measuring with the program's Be Vietnam Pro faces: face matching, metrics, kerning,
-// wrapping, and glyphs for every Vietnamese letter.
+// wrapping, glyphs for every Vietnamese letter, and characters taken from the fallback face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,9 @@ TEST(FontBookFaces, RejectsDataThatIsNoFont) {
   const std::vector<std::uint8_t> junk(4096, 0x5A);
   EXPECT_FALSE(book.add_face(junk, {}));
   EXPECT_FALSE(book.add_face({}, {}));
+  EXPECT_FALSE(book.add_fallback_face(junk));
   EXPECT_EQ(book.face_count(), 0u);
+  EXPECT_EQ(book.fallback_count(), 0u);
   // A book without faces still lays out: nothing has width, lines keep their height.
   const TextLayout l = book.layout("abc", {});
   EXPECT_EQ(l.size.width, 0);
@@ -232,6 +236,118 @@ TEST_F(Fonts, EveryVietnameseLetterHasItsOwnGlyph) {
     }
   }
   EXPECT_EQ(letters, 134);  // 67 letters with marks in each case
+}
+
+// The six faces without the fallback: text as it measured before fallbacks existed.
+const FontBook& plain_book() {
+  static const FontBook* book = [] {
+    auto* b = new FontBook;
+    for (const EmbeddedFile& f : be_vietnam_pro_files()) {
+      const std::string key(f.key);
+      b->add_face(f.bytes, {"Be Vietnam Pro", static_cast<std::uint16_t>(std::stoi(key.substr(0, 3))), key.back() == 'i'});
+    }
+    return b;
+  }();
+  return *book;
+}
+
+std::span<const std::uint8_t> fallback_data() { return fallback_font_files().front().bytes; }
+
+// The arrow's advance in the fallback face at `size` px, read straight from the font.
+float fallback_advance(char32_t cp, float size) {
+  stbtt_fontinfo info;
+  const auto data = fallback_data();
+  EXPECT_TRUE(stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)));
+  const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+  EXPECT_GT(g, 0);
+  int advance = 0, lsb = 0;
+  stbtt_GetGlyphHMetrics(&info, g, &advance, &lsb);
+  return static_cast<float>(advance) * stbtt_ScaleForMappingEmToPixels(&info, size);
+}
+
+TEST_F(Fonts, AMissingCharacterTakesTheFallbackGlyphAndAdvance) {
+  ASSERT_EQ(book().fallback_count(), 1u);
+  EXPECT_LT(fallback_data().size(), 16u * 1024u);  // a few symbols, not a whole face
+  for (const TextStyle& s : {style(16), style(13.5f, 600), style(28, 700, true)}) {
+    const float arrow = fallback_advance(U'→', s.size);
+    EXPECT_GT(arrow, 0.5f * s.size);
+    for (float scale : {1.f, 1.5f}) {
+      SCOPED_TRACE(testing::Message() << s.size << " " << s.font.weight << " @" << scale);
+      // No kerning across faces: the parts add up exactly, on either side of the arrow.
+      for (const char* pair : {"T→V", "A→A", "a→b"}) {
+        const std::string text = pair;
+        const float whole = book().layout(text, s, INFINITY, scale).size.width;
+        const float parts = book().layout(text.substr(0, 1), s, INFINITY, scale).size.width + arrow +
+                            book().layout(text.substr(4), s, INFINITY, scale).size.width;
+        EXPECT_NEAR(whole, parts, 0.01f) << pair;
+      }
+      // The line keeps the text face's height and baseline.
+      const TextLayout with = book().layout("Tệp → Cài đặt", s, INFINITY, scale);
+      const TextLayout without = book().layout("Tệp Cài đặt", s, INFINITY, scale);
+      EXPECT_FLOAT_EQ(with.line_height, without.line_height);
+      EXPECT_FLOAT_EQ(with.baseline, without.baseline);
+    }
+    // Shaped, the arrow is the fallback face's own glyph, not the text face's .notdef.
+    ShapedText shaped;
+    book().impl().shape("a→", s, INFINITY, 1, shaped);
+    ASSERT_EQ(shaped.glyphs.size(), 2u);
+    EXPECT_EQ(shaped.glyphs[0].face, shaped.face);
+    EXPECT_EQ(shaped.glyphs[1].face, FontBook::Impl::first_fallback);
+    EXPECT_EQ(shaped.glyphs[1].glyph, book().impl().fallbacks[0].glyph(U'→'));
+    EXPECT_GT(shaped.glyphs[1].glyph, 0);
+  }
+  // Wrapping counts the arrow's width like any other.
+  const float line = book().layout("Tệp → Cài", style(16)).size.width;
+  EXPECT_EQ(book().layout("Tệp → Cài đặt", style(16), line).lines.size(), 2u);
+  EXPECT_GT(line, plain_book().layout("Tệp → Cài", style(16)).size.width);
+}
+
+TEST_F(Fonts, ACharacterInNeitherFaceMeasuresAsBefore) {
+  // Han, an emoji, a private-use character: the text face's empty .notdef with its advance.
+  for (const char* text : {"a中b", "a\xF0\x9F\x98\x80" "b", "a\xEE\x80\x80" "b"}) {
+    for (const TextStyle& s : {style(16), style(22, 700)}) {
+      EXPECT_FLOAT_EQ(book().layout(text, s).size.width, plain_book().layout(text, s).size.width) << text;
+      ShapedText shaped;
+      book().impl().shape(text, s, INFINITY, 1, shaped);
+      ASSERT_EQ(shaped.glyphs.size(), 3u);
+      EXPECT_EQ(shaped.glyphs[1].glyph, 0);
+      EXPECT_EQ(shaped.glyphs[1].face, shaped.face);
+    }
+  }
+  // Text the faces have is untouched by the fallback.
+  const std::string vi = "Đổi lại bất cứ lúc nào trong Tệp, Cài đặt của mọi ứng dụng.";
+  EXPECT_FLOAT_EQ(book().layout(vi, style(16)).size.width, plain_book().layout(vi, style(16)).size.width);
+}
+
+TEST(FontBookFaces, FallbacksAreAskedInTheOrderAdded) {
+  // A book whose text face is the symbol face: letters come from the first fallback that has
+  // them (Bold before Regular), arrows from the text face itself.
+  const auto bvp = be_vietnam_pro_files();
+  const auto bold = std::find_if(bvp.begin(), bvp.end(), [](const EmbeddedFile& f) { return f.key == "700"; });
+  const auto regular = std::find_if(bvp.begin(), bvp.end(), [](const EmbeddedFile& f) { return f.key == "400"; });
+  ASSERT_NE(bold, bvp.end());
+  ASSERT_NE(regular, bvp.end());
+  FontBook book;
+  ASSERT_TRUE(book.add_face(fallback_data(), {"Symbols", 400, false}));
+  ASSERT_TRUE(book.add_fallback_face(bold->bytes));
+  ASSERT_TRUE(book.add_fallback_face(regular->bytes));
+  EXPECT_EQ(book.fallback_count(), 2u);
+  TextStyle s;
+  s.font.family = "Symbols";
+  s.size = 20;
+  ShapedText shaped;
+  book.impl().shape("→W", s, INFINITY, 1, shaped);
+  ASSERT_EQ(shaped.glyphs.size(), 2u);
+  EXPECT_EQ(shaped.glyphs[0].face, 0);
+  EXPECT_EQ(shaped.glyphs[1].face, FontBook::Impl::first_fallback);
+  TextStyle bold_style = s;
+  bold_style.font = {"Be Vietnam Pro", 700, false};
+  EXPECT_NEAR(book.layout("W", s).size.width, plain_book().layout("W", bold_style).size.width, 0.001f);
+  // Fallbacks alone are no text face: a book of only fallbacks measures nothing, as an empty one.
+  FontBook only_fallback;
+  ASSERT_TRUE(only_fallback.add_fallback_face(fallback_data()));
+  EXPECT_EQ(only_fallback.face_count(), 0u);
+  EXPECT_EQ(only_fallback.layout("→", {}).size.width, 0);
 }
 
 }  // namespace

@@ -418,6 +418,57 @@ TEST_F(Render, TextInkStaysInTheMeasuredBox) {
   }
 }
 
+// A character from the fallback face draws its ink where layout put it, between its neighbours,
+// centred on the lowercase letters like in the face it stands in for; without the fallback the
+// same place stays empty (the text face's .notdef is blank).
+TEST_F(Render, AFallbackGlyphDrawsInItsPlaceOnTheSameBaseline) {
+  FontBook plain;
+  for (const EmbeddedFile& f : be_vietnam_pro_files()) {
+    if (f.key != "400") continue;
+    ASSERT_TRUE(plain.add_face(f.bytes, {}));
+  }
+  struct Ink {
+    double amount = 0;
+    int y0 = 1 << 20, y1 = -1;
+  };
+  for (float scale : {1.f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    TextStyle style;
+    style.size = 20;
+    const std::string text = "x→x";
+    // Ink of "x→x" drawn with `book`, in the columns of the first x or of the arrow as measured.
+    auto ink_of = [&](const FontBook& book, bool arrow) {
+      const float x0 = book.layout("x", style, INFINITY, scale).size.width * scale;
+      const float x1 = book.layout("x→", style, INFINITY, scale).size.width * scale;
+      const TextLayout l = book.layout(text, style, INFINITY, scale);
+      Renderer r(book);
+      Surface s(static_cast<int>(std::ceil((l.size.width + 4) * scale)), static_cast<int>(std::ceil(l.size.height * scale)));
+      DisplayList list;
+      list.commands.push_back(DrawText{text, style, {0, 0, l.size.width + 4, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
+      r.render(list, s, scale);
+      const int from = arrow ? static_cast<int>(std::ceil(x0)) + 1 : 0;
+      const int to = arrow ? static_cast<int>(std::floor(x1)) - 1 : static_cast<int>(std::floor(x0));
+      Ink ink;
+      for (int y = 0; y < s.height; ++y)
+        for (int x = from; x < to; ++x) {
+          const std::uint32_t a = at(s, x, y) >> 24;
+          if (a == 0) continue;
+          ink.amount += a;
+          ink.y0 = std::min(ink.y0, y);
+          ink.y1 = std::max(ink.y1, y);
+        }
+      return ink;
+    };
+    const Ink arrow = ink_of(*fonts_, true);
+    const Ink letter = ink_of(*fonts_, false);
+    EXPECT_GT(arrow.amount, 255.0 * style.size * scale * 0.5) << "the arrow's shaft is missing";
+    ASSERT_GE(letter.y1, 0);
+    // On the same baseline the arrow's middle is near the middle of the x.
+    EXPECT_NEAR((arrow.y0 + arrow.y1) / 2.0, (letter.y0 + letter.y1) / 2.0, 0.12 * style.size * scale);
+    EXPECT_EQ(ink_of(plain, true).amount, 0);
+  }
+}
+
 TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
   Renderer r(*fonts_);
   Surface s(200, 120);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace gui {
@@ -153,6 +154,38 @@ TEST_F(Fixture, APerformedTaskDeliversOneMessageThroughTheInboxAndRingsTheWaker)
   });
   run();
   EXPECT_EQ(state.seen, (std::vector<std::string>{"perform:1", "perform:2", "result:1", "result:2"}));
+  EXPECT_EQ(platform.wakes, 1);
+}
+
+// A deliver_later job returns at once; its message, sent later from a thread of its own, comes
+// through the inbox, rings the waker and is handled on the main thread. A deliver dropped
+// uncalled sends nothing.
+TEST_F(Fixture, ALaterMessageFromAForeignThreadArrivesAfterTheJobReturned) {
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  std::thread sender;
+  std::thread::id sender_id;
+  std::vector<Task<std::string>> boot;
+  boot.push_back(Task<std::string>::deliver_later([&, open](Deliver<std::string> deliver) {
+                   sender = std::thread([&sender_id, open, deliver = std::move(deliver)]() mutable {
+                     open.wait();
+                     sender_id = std::this_thread::get_id();
+                     deliver("late");
+                   });
+                 }).map([](std::string m) { return "mapped:" + m; }));
+  boot.push_back(Task<std::string>::deliver_later([](Deliver<std::string>) {}));
+  platform.script.push_back([&] {
+    EXPECT_EQ(executor.run_all(), 2u);  // both jobs have returned; nothing is sent yet
+    EXPECT_EQ(platform.wakes, 0);
+    gate.set_value();
+    sender.join();
+    EXPECT_EQ(platform.wakes, 1);
+  });
+  platform.script.push_back(typed({"after"}));
+  run(Task<std::string>::batch(std::move(boot)));
+  EXPECT_EQ(state.seen, (std::vector<std::string>{"mapped:late", "after"}));
+  EXPECT_EQ(state.threads[0], std::this_thread::get_id());
+  EXPECT_NE(sender_id, std::this_thread::get_id());
   EXPECT_EQ(platform.wakes, 1);
 }
 

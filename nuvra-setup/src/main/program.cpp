@@ -14,8 +14,10 @@
 
 namespace gui {
 // Embedded in the program: the six faces, keys "400", "500", "600", "700", "400i", "700i" in
-// registration order, and the window icon under "icon".
+// registration order, the fallback face for the characters they lack (arrows, a few symbols)
+// under "symbols", and the window icon under "icon".
 std::span<const EmbeddedFile> setup_font_files();
+std::span<const EmbeddedFile> setup_fallback_font();
 std::span<const EmbeddedFile> setup_window_icon();
 }  // namespace gui
 
@@ -46,6 +48,7 @@ bool register_fonts(gui::FontBook& book) {
     spec.italic = key.back() == 'i';
     ok = book.add_face(file.bytes, spec) && ok;
   }
+  for (const gui::EmbeddedFile& file : gui::setup_fallback_font()) ok = book.add_fallback_face(file.bytes) && ok;
   return ok;
 }
 

@@ -20,7 +20,7 @@ std::optional<gui::IconPixels> window_icon();
 gui::WindowDesc window_description(const LaunchFlags& flags);
 
 // Registers the six embedded Be Vietnam Pro faces, Regular, Medium, SemiBold, Bold, Italic and
-// Bold Italic, in that order; false when one is refused.
+// Bold Italic, in that order, then the embedded fallback face; false when one is refused.
 bool register_fonts(gui::FontBook& book);
 
 // The default text: Be Vietnam Pro Regular at 16 px.

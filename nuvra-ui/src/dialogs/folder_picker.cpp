@@ -1,5 +1,6 @@
 #include "dialogs/folder_picker.hpp"
 
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -38,20 +39,20 @@ PickedFolder ask_user(const std::string& title, const std::optional<fs::path>& s
 }  // namespace
 
 gui::Task<PickedFolder> pick_folder(std::string title, std::optional<fs::path> start) {
-  return gui::Task<PickedFolder>::perform([title = std::move(title), start = std::move(start)]() -> PickedFolder {
-    // The dialog gets a thread of its own: its apartment, its modal loop and what the shell leaves
-    // set up on its thread must not stay on a pool worker, which later runs other COM work. The
-    // toolkit's tasks end with their job, so the worker waits here; the window's thread never does.
-    PickedFolder answer;
-    std::thread dialog;
-    try {
-      dialog = std::thread([&] { answer = ask_user(title, start); });
-    } catch (const std::system_error&) {
-      return std::nullopt;  // no thread for the dialog: as if it could not be shown
-    }
-    dialog.join();
-    return answer;
-  });
+  return gui::Task<PickedFolder>::deliver_later(
+      [title = std::move(title), start = std::move(start)](gui::Deliver<PickedFolder> deliver) mutable {
+        // The dialog gets a thread of its own: its apartment, its modal loop and what the shell
+        // leaves set up on its thread must not stay on a pool worker, which later runs other COM
+        // work. That thread delivers the answer, so the worker is free again at once.
+        auto pending = std::make_shared<gui::Deliver<PickedFolder>>(std::move(deliver));
+        try {
+          std::thread([title = std::move(title), start = std::move(start), pending] {
+            (*pending)(ask_user(title, start));
+          }).detach();
+        } catch (const std::system_error&) {
+          (*pending)(std::nullopt);  // no thread for the dialog: as if it could not be shown
+        }
+      });
 }
 
 }  // namespace nuvra_ui::dialogs

@@ -19,7 +19,8 @@ std::optional<std::filesystem::path> start_folder(const std::filesystem::path& s
 // A task that shows the folder picker with `title` as its window title, opened in the start
 // folder of `start` when there is one, and ends with the chosen folder's full path or none. The
 // dialog has no owner window and runs on a thread of its own with its own COM apartment, started
-// when the task runs. Keeping a second dialog from opening meanwhile is the caller's job.
+// when the task runs; that thread delivers the answer, so no executor worker waits for the user.
+// Keeping a second dialog from opening meanwhile is the caller's job.
 gui::Task<PickedFolder> pick_folder(std::string title, std::optional<std::filesystem::path> start);
 
 }  // namespace nuvra_ui::dialogs
