@@ -204,13 +204,16 @@ TEST_F(InstallPage, FailureShowsInItsBoxAndTheFolderMessageUnderTheInput) {
 TEST_F(InstallPage, FolderWithOtherFilesGetsTheSuiteFolderInside) {
   const auto busy = dir_.folder(L"Tài liệu");
   dir_.file(L"Tài liệu\\ghi chú.txt");
-  const std::string expected = "That folder already has other files, so Nuvra Office goes into: " +
-                               win_path::display(busy / L"Nuvra Office");
-  for (const std::string& typed : {win_path::display(busy), "  \"" + win_path::display(busy) + "\"  "}) {
-    SetupApp app = state(Lang::En);
-    app.path_text = typed;
-    Sim ui = page(app);
-    expect_shown(ui, expected);
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    const std::string expected = pick(lang, "Thư mục này đã có tệp khác nên sẽ cài vào thư mục con: ",
+                                      "That folder already has other files, so Nuvra Office goes into: ") +
+                                 win_path::display(busy / L"Nuvra Office");
+    for (const std::string& typed : {win_path::display(busy), "  \"" + win_path::display(busy) + "\"  "}) {
+      SetupApp app = state(lang);
+      app.path_text = typed;
+      Sim ui = page(app);
+      expect_shown(ui, expected);
+    }
   }
   // Nothing to say about an empty input or one of spaces and quotes.
   for (const char* typed : {"", "   ", " \"\" "}) {
@@ -236,6 +239,10 @@ TEST_F(InstallPage, ExistingInstallationIsNamedWhateverTheState) {
     // The default folder is the installation itself, so there is nothing to go back to.
     EXPECT_TRUE(texts_starting(ui, "Use default").empty());
   }
+  SetupApp vi = state(Lang::Vi);
+  vi.existing_install = dir_.path();
+  expect_shown(page(vi), "Đã có Nuvra Office ở đây — bộ cài sẽ cập nhật, giữ nguyên tài liệu và cài đặt của bạn.");
+
   SetupApp elsewhere = state(Lang::En);
   elsewhere.existing_install = dir_.path() / L"other";
   Sim ui = page(elsewhere);
