@@ -182,6 +182,9 @@ TEST(ValidateInstallDir, FreeSpace) {
   EXPECT_TRUE(full.error->starts_with("Not enough free space on this drive. Free some up or choose another drive ("))
       << *full.error;
   EXPECT_TRUE(full.error->ends_with(" / 17179869184.0 GB)")) << *full.error;
+  // The path checks alone leave the space out, and fail as the whole check does.
+  EXPECT_TRUE(validate_install_path(folder, Lang::En).ok());
+  EXPECT_EQ(validate_install_path("relative", Lang::Vi), validate_install_dir("relative", 0, Lang::Vi));
 
   EXPECT_EQ(check_free_space(536870912, 1288490189, Lang::Vi),
             StepResult::failure("Ổ đĩa không đủ chỗ trống. Hãy giải phóng bớt hoặc chọn ổ khác (512 MB / 1,2 GB)"));

@@ -169,6 +169,10 @@ TEST_F(Blocks, IncompleteUninstallShowsTheFailureWithAnOutlinedClose) {
   expect_shown(ui, "Uninstall incomplete");
   expect_shown(ui, "Some files are in use.");
   EXPECT_EQ(click_button(ui, "Close"), Msgs{Message::Close{}});
+  app.lang = Lang::Vi;
+  Sim vi = simulate(app);
+  expect_shown(vi, "Gỡ chưa trọn vẹn");
+  EXPECT_EQ(click_button(vi, "Đóng"), Msgs{Message::Close{}});
 }
 
 }  // namespace

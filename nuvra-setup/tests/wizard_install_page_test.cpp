@@ -23,10 +23,11 @@ class InstallPage : public ::testing::Test {
     app.step = WizardStep::Install;
     return app;
   }
-  static Sim page(const SetupApp& app) {
+  static Sim page(const SetupApp& app) { return page(app, install_check(app)); }
+  static Sim page(const SetupApp& app, const InstallCheck& check) {
     gui::SimulatorSettings s = window_settings(app);
     s.size = {660, 1200};  // the page alone, tall enough that nothing needs scrolling
-    return Sim(view_install_page(app), s);
+    return Sim(view_install_page(app, check), s);
   }
   TempDir dir_;
 };
@@ -87,6 +88,25 @@ TEST_F(InstallPage, ShowsWhereWhatAndHowInBothLanguages) {
     EXPECT_TRUE(ui.core().find_all([](const gui::ProbeEntry& e) { return e.kind == WidgetKind::ProgressBar; }).empty());
     EXPECT_TRUE(texts_starting(ui, pick(lang, "Thư mục này", "That folder")).empty());
     EXPECT_TRUE(texts_starting(ui, pick(lang, "Đã có Nuvra Office", "Nuvra Office is already")).empty());
+  }
+}
+
+// The drive is asked for its free space once per rebuild: the space line shows what the check
+// found, not a second answer.
+TEST_F(InstallPage, SpaceLineShowsTheFreeSpaceTheCheckFound) {
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    SCOPED_TRACE(lang == Lang::Vi ? "vi" : "en");
+    const SetupApp app = state(lang);
+    InstallCheck check = install_check(app);
+    ASSERT_TRUE(check.result.ok());
+    ASSERT_TRUE(check.free);
+    std::string need(nuvra_core::tr(lang, "setup_space"));
+    need.replace(need.find("{}"), 2, format_size(check.needed, lang));
+
+    check.free = std::uint64_t{5} << 30;
+    expect_shown(page(app, check), need + pick(lang, " · ổ C:\\ còn trống 5,0 GB", " · drive C:\\ has 5.0 GB free"));
+    check.free.reset();
+    expect_shown(page(app, check), need);
   }
 }
 
@@ -184,13 +204,16 @@ TEST_F(InstallPage, FailureShowsInItsBoxAndTheFolderMessageUnderTheInput) {
 TEST_F(InstallPage, FolderWithOtherFilesGetsTheSuiteFolderInside) {
   const auto busy = dir_.folder(L"Tài liệu");
   dir_.file(L"Tài liệu\\ghi chú.txt");
-  const std::string expected = "That folder already has other files, so Nuvra Office goes into: " +
-                               win_path::display(busy / L"Nuvra Office");
-  for (const std::string& typed : {win_path::display(busy), "  \"" + win_path::display(busy) + "\"  "}) {
-    SetupApp app = state(Lang::En);
-    app.path_text = typed;
-    Sim ui = page(app);
-    expect_shown(ui, expected);
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    const std::string expected = pick(lang, "Thư mục này đã có tệp khác nên sẽ cài vào thư mục con: ",
+                                      "That folder already has other files, so Nuvra Office goes into: ") +
+                                 win_path::display(busy / L"Nuvra Office");
+    for (const std::string& typed : {win_path::display(busy), "  \"" + win_path::display(busy) + "\"  "}) {
+      SetupApp app = state(lang);
+      app.path_text = typed;
+      Sim ui = page(app);
+      expect_shown(ui, expected);
+    }
   }
   // Nothing to say about an empty input or one of spaces and quotes.
   for (const char* typed : {"", "   ", " \"\" "}) {
@@ -216,6 +239,10 @@ TEST_F(InstallPage, ExistingInstallationIsNamedWhateverTheState) {
     // The default folder is the installation itself, so there is nothing to go back to.
     EXPECT_TRUE(texts_starting(ui, "Use default").empty());
   }
+  SetupApp vi = state(Lang::Vi);
+  vi.existing_install = dir_.path();
+  expect_shown(page(vi), "Đã có Nuvra Office ở đây — bộ cài sẽ cập nhật, giữ nguyên tài liệu và cài đặt của bạn.");
+
   SetupApp elsewhere = state(Lang::En);
   elsewhere.existing_install = dir_.path() / L"other";
   Sim ui = page(elsewhere);

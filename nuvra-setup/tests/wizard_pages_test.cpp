@@ -1,8 +1,12 @@
 // The wizard's pages and frame through the headless simulator: what each shows in both languages,
 // what its controls send, and which are disabled.
+#include <algorithm>
+#include <optional>
 #include <variant>
 
 #include "install/app_data.hpp"
+#include "install/install_dir.hpp"
+#include "main/pages.hpp"
 #include "texts/texts.hpp"
 #include "views_support.hpp"
 
@@ -281,6 +285,13 @@ TEST_F(WizardPages, FooterOfTheInstallPageFollowsTheInstallState) {
     EXPECT_EQ(click_button(ui, "Quit"), Msgs{Message::Close{}});
   }
   {
+    SetupApp failed = state(Lang::Vi, WizardStep::Install);
+    failed.install_status = InstallStatus::Failed{"Ổ đầy."};
+    Sim ui = simulate(failed);
+    EXPECT_EQ(click_button(ui, "Thử lại"), Msgs{Message::Install{}});
+    EXPECT_EQ(click_button(ui, "Quay lại"), Msgs{Message::Back{}});
+  }
+  {
     SetupApp installing = app;
     installing.steps = install_steps(install_request(installing));
     installing.install_status = InstallStatus::Installing{0};
@@ -368,6 +379,192 @@ TEST_F(WizardPages, MapWatermarkIsFainterInLightMode) {
       EXPECT_FLOAT_EQ(s->bounds.height, 624);
     }
     EXPECT_EQ(maps, 1);
+  }
+}
+
+}  // namespace
+}  // namespace nuvra_setup
+
+namespace nuvra_setup {
+namespace {
+
+using namespace views_test;
+
+// One text as it is drawn: size, face and colour.
+struct Look {
+  std::string text;
+  float size;
+  std::uint16_t weight;
+  gui::Color color;
+};
+
+// A registry icon or app drawing as it is drawn: square size and tint (none: its own colours).
+struct Glyph {
+  float size;
+  std::optional<gui::Color> tint;
+};
+
+struct PageLooks {
+  const char* name;
+  SetupApp app;
+  std::vector<Look> texts;
+  std::vector<Glyph> glyphs;
+};
+
+class WizardLooks : public ::testing::Test {
+ protected:
+  SetupApp state(WizardStep step) {
+    SetupApp app = wizard_state(Lang::En, dir_.path());
+    app.step = step;
+    return app;
+  }
+  TempDir dir_;
+};
+
+TEST_F(WizardLooks, EveryTextAndIconHasItsSizeFaceAndColour) {
+  const Palette p = state(WizardStep::Intro).palette;
+  const gui::Color white{1, 1, 1, 1};
+  const std::string folder = win_path::display(dir_.path());
+  std::vector<PageLooks> pages;
+
+  pages.push_back({"intro",
+                   state(WizardStep::Intro),
+                   {{"Writer", 12.5f, 500, p.text},
+                    {"Native GPU-drawn interface, no WebView, works offline.", 12.5f, 400, p.text},
+                    {"Self-contained installer", 11, 400, p.text_muted},
+                    {"Version 0.1.33", 11.5f, 400, p.text_muted},
+                    {"Introduction", 13.5f, 600, p.text},
+                    {"Choose apps", 13.5f, 400, p.text_muted},
+                    {"Quit", 13, 400, p.text_muted},
+                    {"Continue", 13.5f, 600, white}},
+                   {{64, std::nullopt}, {16, p.primary_text}, {12, p.text}}});
+
+  pages.push_back({"apps",
+                   state(WizardStep::Apps),
+                   {{"Everyday office", 13.5f, 600, p.text},
+                    {"Install everything", 13.5f, 600, p.primary_text},
+                    {"Writer · PDF · Notebook", 11.5f, 400, p.text_muted},
+                    {"Or pick apps one by one", 13, 600, p.text},
+                    {"Selected 5/5", 12, 400, p.text_muted},
+                    {"Nuvra Writer", 14, 600, p.text},
+                    {std::string(description(AppId::VanBan, Lang::En)), 11.5f, 400, p.text_muted},
+                    {"Introduction", 13.5f, 400, p.text},
+                    {"Back", 13.5f, 400, p.text}},
+                   {{40, std::nullopt}, {12, white}, {11, white}}});
+
+  pages.push_back({"lang",
+                   state(WizardStep::Lang),
+                   {{"English", 17, 600, p.primary_text},
+                    {"Tiếng Việt", 17, 600, p.text},
+                    {"File · Home · Insert · Layout · Review", 12.5f, 400, p.text_muted},
+                    {"Change it any time in File → Settings of any app.", 12.5f, 400, p.text}},
+                   {{16, p.primary_text}}});
+
+  {
+    SetupApp app = state(WizardStep::Install);
+    const InstallCheck check = install_check(app);
+    std::string space(nuvra_core::tr(Lang::En, "setup_space"));
+    space.replace(space.find("{}"), 2, format_size(check.needed, Lang::En));
+    space += " · drive C:\\ has " + format_size(check.free.value_or(0), Lang::En) + " free";
+    pages.push_back({"install",
+                     app,
+                     {{"Install location", 13, 600, p.text},
+                      {"For everyone on this PC", 11.5f, 400, p.text_muted},
+                      {folder, 13, 400, p.text},
+                      {"Browse…", 12.5f, 400, p.text},
+                      {space, 12, 400, p.text_muted},
+                      {"Use default (" + win_path::display(default_install_dir()) + ")", 12, 400, p.primary_text},
+                      {"Included", 13, 600, p.text},
+                      {"Nothing is downloaded", 11.5f, 400, p.text_muted},
+                      {"5 native apps", 12.5f, 500, p.text},
+                      {"Embedded, full Vietnamese support", 11, 400, p.text_muted},
+                      {"Options", 12.5f, 400, p.text_muted},
+                      {"English · desktop shortcuts · “Open with” for Office files", 12.5f, 400, p.text}},
+                     {{14, p.success}, {15, p.text}, {16, p.primary_text}}});
+  }
+  {
+    SetupApp app = state(WizardStep::Install);
+    app.selected = {AppId::VanBan};
+    app.shell_extension = false;
+    app.steps = install_steps(install_request(app));
+    app.install_status = InstallStatus::Installing{2};
+    pages.push_back({"installing",
+                     app,
+                     {{app.steps[2].label(Lang::En), 12.5f, 400, p.text},
+                      {"3/7", 12, 400, p.text_muted},
+                      {"Installing…", 13.5f, 600, white}},
+                     {}});
+  }
+  {
+    SetupApp app = state(WizardStep::Install);
+    app.install_status = InstallStatus::Failed{"Disk full."};
+    pages.push_back({"failed", app, {{"Disk full.", 13, 400, p.text}, {"Retry", 13.5f, 600, white}}, {{18, p.danger}}});
+  }
+  {
+    SetupApp app = state(WizardStep::Install);
+    app.path_text = "Ung dung";
+    pages.push_back({"folder refused",
+                     app,
+                     {{"Enter a full folder path, e.g. D:\\Apps.", 12, 400, p.danger}},
+                     {{14, p.danger}}});
+  }
+  {
+    const auto busy = dir_.folder(L"Busy");
+    dir_.file(L"Busy\\a.txt");
+    SetupApp app = state(WizardStep::Install);
+    app.path_text = win_path::display(busy);
+    app.existing_install = busy / L"Nuvra Office";
+    pages.push_back(
+        {"remarks",
+         app,
+         {{"That folder already has other files, so Nuvra Office goes into: " + win_path::display(busy / L"Nuvra Office"),
+           12, 400, p.text_muted},
+          {"Nuvra Office is already here — it will be updated; your documents and settings stay.", 12.5f, 400, p.text}},
+         {}});
+  }
+  {
+    SetupApp app = state(WizardStep::Done);
+    app.selected = {AppId::VanBan};
+    app.resolved_dir = dir_.path();
+    pages.push_back({"done",
+                     app,
+                     {{"Writer", 12, 400, p.text},
+                      {"Installed in", 12.5f, 400, p.text_muted},
+                      {folder, 12.5f, 400, p.text},
+                      {"Close", 13.5f, 400, p.text},
+                      {"Open Nuvra Writer", 13.5f, 600, white}},
+                     {{48, std::nullopt}, {30, white}}});
+  }
+  pages.push_back({"uninstall",
+                   wizard_state(Lang::En, dir_.path(), true),
+                   {{"Uninstall Nuvra Office?", 20, 700, p.text},
+                    {"Apps, shortcuts and file-type registrations will be removed. Your documents and notebooks stay.",
+                     13, 400, p.text_muted},
+                    {"Cancel", 13.5f, 400, p.text},
+                    {"Uninstall", 13.5f, 600, white}},
+                   {{12, p.text}}});
+
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    const Sim ui = simulate(page.app);
+    const auto list = ui.core().display_list();
+    for (const Look& look : page.texts) {
+      const gui::DrawText* t = drawn_text(list, look.text);
+      ASSERT_NE(t, nullptr) << look.text << "\n" << ui.dump();
+      EXPECT_FLOAT_EQ(t->style.size, look.size) << look.text;
+      EXPECT_EQ(t->style.font.weight, look.weight) << look.text;
+      EXPECT_EQ(t->style.font.family, "Be Vietnam Pro") << look.text;
+      EXPECT_FLOAT_EQ(t->style.line_height, 1.3f) << look.text;
+      EXPECT_EQ(t->color, look.color) << look.text;
+    }
+    for (const Glyph& glyph : page.glyphs) {
+      const bool drawn = std::any_of(list.commands.begin(), list.commands.end(), [&](const gui::DrawCommand& c) {
+        const auto* s = std::get_if<gui::DrawSvg>(&c);
+        return s && s->bounds.width == glyph.size && s->bounds.height == glyph.size && s->tint == glyph.tint &&
+               s->opacity == 1;
+      });
+      EXPECT_TRUE(drawn) << glyph.size;
+    }
   }
 }
 

@@ -456,6 +456,30 @@ TEST(StepDelay, StepWaitsBeforeRunningCappedAtFiveSeconds) {
   EXPECT_EQ(fake_engine().steps_run.size(), 2u);
 }
 
+// Each step started by the update waits the delay that the environment held when it was started.
+TEST_F(Update, StartedStepsWaitTheDelayReadAtTheirStart) {
+  app.selected = {AppId::Pdf};
+  const auto run_timed = [](gui::Task<Message>& task) {
+    const auto start = std::chrono::steady_clock::now();
+    auto message = run_task(task);
+    return std::make_pair(std::move(message), std::chrono::steady_clock::now() - start);
+  };
+  gui::Task<Message> task;
+  {
+    test_support::EnvGuard env(L"NUVRA_SETUP_DELAY_MS", L"300");
+    task = app.update(Message::Install{});
+  }
+  auto [first, first_took] = run_timed(task);  // the variable is gone by now
+  EXPECT_GE(first_took, std::chrono::milliseconds(290));
+  {
+    test_support::EnvGuard env(L"NUVRA_SETUP_DELAY_MS", L"+600");
+    task = app.update(std::move(*first));
+  }
+  auto [second, second_took] = run_timed(task);
+  EXPECT_GE(second_took, std::chrono::milliseconds(590));
+  EXPECT_EQ(second, Message(Message::StepDone{1, StepResult::success()}));
+}
+
 // --- Uninstall, drag, tick ---------------------------------------------------------------------
 
 TEST_F(Update, UninstallRunsAsATaskAndReportsBack) {

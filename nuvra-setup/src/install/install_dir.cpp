@@ -117,6 +117,12 @@ bool dir_has_entries(const fs::path& folder) {
 }
 
 StepResult validate_install_dir(std::string_view folder, std::uint64_t required, Lang lang) {
+  StepResult path = validate_install_path(folder, lang);
+  if (!path.ok()) return path;
+  return check_free_space(free_space(fs::path(nuvra_core::to_wide(folder))), required, lang);
+}
+
+StepResult validate_install_path(std::string_view folder, Lang lang) {
   const fs::path path(nuvra_core::to_wide(folder));
 
   if (folder.empty() || !win_path::is_absolute(path)) {
@@ -163,7 +169,7 @@ StepResult validate_install_dir(std::string_view folder, std::uint64_t required,
     }
   }
 
-  return check_free_space(free_space(path), required, lang);
+  return StepResult::success();
 }
 
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang) {

@@ -34,6 +34,9 @@ bool dir_has_entries(const std::filesystem::path& folder);
 // The first failing check's message in the language, or success.
 StepResult validate_install_dir(std::string_view folder, std::uint64_t required, Lang lang);
 
+// Every check of validate_install_dir but the free space: the path's form, drive, kind and place.
+StepResult validate_install_path(std::string_view folder, Lang lang);
+
 // The free-space check alone: fails only when `free` is known and below `required`.
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang);
 

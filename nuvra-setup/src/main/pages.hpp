@@ -2,6 +2,7 @@
 // The setup window's bodies: the five-page wizard and the uninstall page. Each is a pure
 // function of the state; every user action becomes a Message for the update.
 #include <cstdint>
+#include <optional>
 
 #include "install/install_request.hpp"
 #include "main/blocks.hpp"
@@ -21,6 +22,9 @@ struct InstallCheck {
   InstallRequest request;
   std::uint64_t needed = 0;
   StepResult result;  // validate_install_dir of the request's folder
+  // The free space of the folder's drive, asked once for the check and the space line; none when
+  // it cannot be read or the path failed before the space was asked for.
+  std::optional<std::uint64_t> free;
 };
 InstallCheck install_check(const SetupApp& app);
 

@@ -73,7 +73,7 @@ El failure_box(const Palette& p, const std::string& text) {
 std::string space_line(const InstallCheck& check, Lang lang) {
   std::string line(nuvra_core::tr(lang, "setup_space"));
   if (const auto at = line.find("{}"); at != std::string::npos) line.replace(at, 2, format_size(check.needed, lang));
-  if (const auto free = free_space(check.request.dir)) {
+  if (const auto free = check.free) {
     line += " · ";
     line += pick(lang, "ổ ", "drive ");
     line += win_path::display(win_path::topmost(check.request.dir));
@@ -239,7 +239,12 @@ InstallCheck install_check(const SetupApp& app) {
   InstallCheck c;
   c.request = install_request(app);
   c.needed = required_bytes(c.request.apps, c.request.shell_extension);
-  c.result = validate_install_dir(win_path::display(c.request.dir), c.needed, app.lang);
+  // validate_install_dir in two halves, so that the drive is asked for its free space only once.
+  c.result = validate_install_path(win_path::display(c.request.dir), app.lang);
+  if (c.result.ok()) {
+    c.free = free_space(c.request.dir);
+    c.result = check_free_space(c.free, c.needed, app.lang);
+  }
   return c;
 }
 
