@@ -121,6 +121,7 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
 
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left) {
     if (const auto pos = cursor.over(node.bounds); pos && enabled()) {
+      if (!st.focused) st.scroll = 0;  // an unfocused field shows its text unshifted
       st.focused = true;
       ed.move_to(hit(pos->x - area.x + st.scroll), false);
       follow_caret();

@@ -172,6 +172,21 @@ TEST(TextInputBehaviour, CaretOfALongValueStaysInsideTheField) {
   EXPECT_LE(caret->bounds.right(), field.right());
 }
 
+TEST(TextInputBehaviour, ClickIntoAFieldThatWasScrolledBeforePutsTheCaretUnderThePointer) {
+  const std::string long_value(60, 'W');
+  auto ui = sim(path_input(long_value, true));
+  ASSERT_TRUE(ui.type_into(long_value, ""));
+  ui.key(Key::End);  // the text shifts left to show the caret
+  ASSERT_TRUE(ui.click("dưới"));
+  // Unfocused, the field shows the start of the value again; a click just inside its left edge
+  // lands before the first letter.
+  const Rect field = ui.find(long_value)->bounds;
+  ui.move_to({field.x + 11, field.center().y});
+  ui.press();
+  ui.release();
+  EXPECT_EQ(ui.type("X"), Msgs{"edit:X" + long_value});
+}
+
 TEST(StackBehaviour, TopInteractiveLayerTakesTheClickAndCoversHoverBelow) {
   auto bottom = button<M>(space(Fill, Fill)).on_press("bottom").width(Fill).height(Fill);
   auto top = container<M>(button<M>(text("Trên")).on_press("top")).center().width(Fill).height(Fill);
