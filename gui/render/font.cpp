@@ -62,6 +62,26 @@ struct Unit {
   float advance;  // device px, kerning with the next unit included
 };
 
+// The code points of text[begin, end) with their glyphs and advances at `s` device px per font unit.
+void units_of(std::string_view text, std::size_t begin, std::size_t end, const FontFace* face, float s,
+              std::vector<Unit>& units) {
+  units.clear();
+  for (std::size_t i = begin; i < end;) {
+    const std::size_t at = i;
+    const char32_t cp = next_code_point(text.substr(0, end), i);
+    const bool control = cp < 0x20 && cp != U'\t';
+    int g = -1;
+    if (face && !control) g = face->glyph(cp == U'\t' ? U' ' : cp);
+    units.push_back({cp, at, g, (face && g >= 0) ? face->advance(g) * s : 0.f});
+  }
+  if (face) {
+    for (std::size_t k = 0; k + 1 < units.size(); ++k) {
+      if (units[k].glyph > 0 && units[k + 1].glyph > 0)
+        units[k].advance += face->kerning(units[k].glyph, units[k + 1].glyph) * s;
+    }
+  }
+}
+
 }  // namespace
 
 int FontFace::glyph(char32_t cp) const {
@@ -155,21 +175,7 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
     std::size_t para_end = text.find('\n', para);
     if (para_end == std::string_view::npos) para_end = text.size();
 
-    units.clear();
-    for (std::size_t i = para; i < para_end;) {
-      const std::size_t at = i;
-      const char32_t cp = next_code_point(text.substr(0, para_end), i);
-      const bool control = cp < 0x20 && cp != U'\t';
-      int g = -1;
-      if (face && !control) g = face->glyph(cp == U'\t' ? U' ' : cp);
-      units.push_back({cp, at, g, (face && g >= 0) ? face->advance(g) * s : 0.f});
-    }
-    if (face) {
-      for (std::size_t k = 0; k + 1 < units.size(); ++k) {
-        if (units[k].glyph > 0 && units[k + 1].glyph > 0)
-          units[k].advance += face->kerning(units[k].glyph, units[k + 1].glyph) * s;
-      }
-    }
+    units_of(text, para, para_end, face, s, units);
 
     std::size_t line_begin = 0;
     const std::size_t n = units.size();
@@ -223,6 +229,22 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
     if (para_end >= text.size()) break;
     para = para_end + 1;
   }
+}
+
+float FontBook::Impl::pen_x(std::string_view text, const TextStyle& style, std::size_t at, float scale) const {
+  if (!(scale > 0)) scale = 1;
+  const int f = match(style.font);
+  if (f < 0) return 0;
+  const FontFace& face = faces[static_cast<std::size_t>(f)];
+  // The whole text, so that the letter before `at` is kerned with the one after it, as drawn.
+  std::vector<Unit> units;
+  units_of(text, 0, text.size(), &face, style.size * scale / face.units_per_em, units);
+  float x = 0;
+  for (const Unit& u : units) {
+    if (u.byte >= at) break;
+    x += u.advance;
+  }
+  return x / scale;
 }
 
 TextLayout FontBook::layout(std::string_view text, const TextStyle& style, float max_width, float scale) const {
