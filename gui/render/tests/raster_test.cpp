@@ -458,6 +458,29 @@ TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
   EXPECT_EQ(at(s, 1, 1), 0xFF00007Fu);
 }
 
+TEST_F(Render, TextTooLargeForGlyphBitmapsOrFarAwayIsSkipped) {
+  Renderer r(*fonts_);
+  Surface s(64, 64);
+  DisplayList list;
+  for (const float size : {1e5f, 1e7f, 1e30f, INFINITY}) {
+    TextStyle huge;
+    huge.size = size;
+    list.commands.push_back(DrawText{"Ấy", huge, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  }
+  for (const float x : {1e30f, -1e30f, NAN})
+    list.commands.push_back(DrawText{"Ấy", TextStyle{}, {x, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(at(s, x, y), 0u) << x << "," << y;
+  // Text of an ordinary size still draws afterwards.
+  list.commands.push_back(DrawText{"Ấy", TextStyle{}, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  int ink = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ink += (at(s, x, y) >> 24) > 0;
+  EXPECT_GT(ink, 20);
+}
+
 TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
   Renderer r(*fonts_);
   Surface s(200, 100);
