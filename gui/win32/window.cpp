@@ -101,6 +101,7 @@ struct Window::Impl {
   HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
   HICON icon = nullptr;
   bool ime_enabled = true;
+  std::optional<Rect> ime_caret;  // logical px: placed again when the scale changes
 
   Point logical_point(LPARAM lp) const {
     return {static_cast<float>(GET_X_LPARAM(lp)) / scale, static_cast<float>(GET_Y_LPARAM(lp)) / scale};
@@ -141,6 +142,20 @@ struct Window::Impl {
       delay = static_cast<UINT>(std::clamp<long long>(left, USER_TIMER_MINIMUM, 50));
     }
     SetTimer(hwnd, kModalTimer, delay, nullptr);
+  }
+
+  // Puts the input method's composition and candidate windows at the caret, in device px.
+  void place_ime() {
+    if (!ime_caret) return;
+    HIMC imc = ImmGetContext(hwnd);
+    if (!imc) return;
+    const LONG x = to_device(ime_caret->x, scale), y = to_device(ime_caret->y, scale);
+    const LONG bottom = to_device(ime_caret->bottom(), scale);
+    COMPOSITIONFORM composition{CFS_POINT, {x, y}, {}};
+    ImmSetCompositionWindow(imc, &composition);
+    CANDIDATEFORM candidate{0, CFS_EXCLUDE, {x, y}, {x, y, x + 1, bottom}};
+    ImmSetCandidateWindow(imc, &candidate);
+    ImmReleaseContext(hwnd, imc);
   }
 
   // The committed text of an input method, which then does not come again as WM_CHAR.
@@ -222,6 +237,7 @@ struct Window::Impl {
         const RECT* suggested = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, to_device(logical.width, scale),
                      to_device(logical.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
+        place_ime();
         events.push_back(platform::ScaleChanged{scale});
         return 0;
       }
@@ -485,6 +501,7 @@ void Window::set_cursor(platform::CursorIcon icon) {
 
 void Window::set_ime_area(std::optional<Rect> caret) {
   Impl& d = *impl_;
+  d.ime_caret = caret;
   if (!caret) {
     if (d.ime_enabled) ImmAssociateContextEx(d.hwnd, nullptr, 0);
     d.ime_enabled = false;
@@ -492,15 +509,7 @@ void Window::set_ime_area(std::optional<Rect> caret) {
   }
   if (!d.ime_enabled) ImmAssociateContextEx(d.hwnd, nullptr, IACE_DEFAULT);
   d.ime_enabled = true;
-  HIMC imc = ImmGetContext(d.hwnd);
-  if (!imc) return;
-  const LONG x = to_device(caret->x, d.scale), y = to_device(caret->y, d.scale);
-  const LONG bottom = to_device(caret->bottom(), d.scale);
-  COMPOSITIONFORM composition{CFS_POINT, {x, y}, {}};
-  ImmSetCompositionWindow(imc, &composition);
-  CANDIDATEFORM candidate{0, CFS_EXCLUDE, {x, y}, {x, y, x + 1, bottom}};
-  ImmSetCandidateWindow(imc, &candidate);
-  ImmReleaseContext(d.hwnd, imc);
+  d.place_ime();
 }
 
 void Window::begin_move_drag() {
