@@ -129,6 +129,17 @@ TEST(Coverage, ShapesOutsideTheRegionAreClippedNotBent) {
   EXPECT_EQ(fill(q, 40, 40).area(), 0);
 }
 
+TEST(Coverage, EdgesFromTheEndsOfTheFloatRangeAreClippedWithoutOverflow) {
+  // Spans wider than the float range once subtracted: clipping them must not make inf or NaN.
+  Rasterizer r;
+  r.reset({0, 0, 32, 32});
+  const Point wedge[] = {{-3e38f, 0}, {3e38f, 20}, {3e38f, 30}};  // in the region: y 10..15
+  r.add_polyline(wedge);
+  Collect c(32, 32);
+  r.sweep(FillRule::NonZero, c);
+  EXPECT_NEAR(c.area(), 32 * 5, 0.5);
+}
+
 double stroke_area(const std::vector<Point>& pts, const StrokeStyle& style, bool closed = false) {
   std::vector<Polyline> in{{pts, closed}}, out;
   stroke(in, style, 0.01f, out);
