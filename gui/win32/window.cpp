@@ -119,9 +119,12 @@ struct Window::Impl {
     if (buttons_down == 0 && GetCapture() == hwnd) ReleaseCapture();
     events.push_back(platform::ButtonReleased{b, at});
   }
-  void release_all() {
-    for (auto b : {platform::Button::Left, platform::Button::Right, platform::Button::Middle}) release(b, last_cursor);
+  void release_all(Point at) {
+    for (auto b : {platform::Button::Left, platform::Button::Right, platform::Button::Middle}) release(b, at);
   }
+  // The window will not see the buttons' releases (another window took the mouse or the focus):
+  // they are released away from every widget, so a press cut short completes no click.
+  void cancel_presses() { release_all({-1e6f, -1e6f}); }
 
   void run_pump() {
     if (!pump || pumping || !in_wait) return;
@@ -226,7 +229,7 @@ struct Window::Impl {
           // saw the press still waits for it.
           LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
           moving = false;
-          release_all();
+          release_all(last_cursor);
           return result;
         }
         break;
@@ -282,11 +285,11 @@ struct Window::Impl {
       case WM_CAPTURECHANGED:
         // Another window took the mouse: no release will come for the buttons. (A move-drag lets
         // the capture go on purpose; its release is given back when the move ends.)
-        if (reinterpret_cast<HWND>(lp) != hwnd && !moving) release_all();
+        if (reinterpret_cast<HWND>(lp) != hwnd && !moving) cancel_presses();
         return 0;
       case WM_KILLFOCUS:
         joiner.reset();
-        release_all();
+        cancel_presses();
         events.push_back(platform::FocusLost{});
         return 0;
       case WM_KEYDOWN:
