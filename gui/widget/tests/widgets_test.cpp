@@ -217,6 +217,19 @@ TEST(TextInputBehaviour, TypedSpacesMoveTheCaretAndAClickAfterThemLandsAfterThem
   EXPECT_EQ(ui.type("F"), Msgs{"edit:Program  F"});
 }
 
+TEST(WindowFocusLoss, TheInputTakesNoMoreKeysAndAHeldButtonNoRelease) {
+  auto ui = sim(column<M>(path_input("C:\\Apps", true), button<M>(text("OK")).on_press("ok")));
+  ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
+  ui.core().send(FocusLost{});
+  EXPECT_NE(ui.find("C:\\Apps")->status, WidgetStatus::Focused);
+  EXPECT_EQ(ui.type("x"), Msgs{});
+  ui.move_to(ui.button("OK")->bounds.center());
+  ui.press();
+  ui.core().send(FocusLost{});
+  EXPECT_EQ(ui.button("OK")->status, WidgetStatus::Hovered);
+  EXPECT_EQ(ui.release(), Msgs{});
+}
+
 TEST(StackBehaviour, TopInteractiveLayerTakesTheClickAndCoversHoverBelow) {
   auto bottom = button<M>(space(Fill, Fill)).on_press("bottom").width(Fill).height(Fill);
   auto top = container<M>(button<M>(text("Trên")).on_press("top")).center().width(Fill).height(Fill);
