@@ -89,6 +89,12 @@ LayoutNode flex(const FlexParams& p, const LayoutContext& ctx, const Limits& out
   return LayoutNode(size, std::move(nodes));
 }
 
+Length enclosing_length(std::span<const WidgetPtr> items, Axis axis) {
+  Length l = Shrink;
+  for (const auto& w : items) l = l.enclose((axis == Axis::Horizontal ? w->width() : w->height()).fluid());
+  return l;
+}
+
 LayoutNode padded(Widget& child, Tree& tree, const LayoutContext& ctx, const Limits& outer, Length width,
                   Length height, Insets padding, Align align_x, Align align_y) {
   const Limits self = outer.width(width).height(height);

@@ -21,6 +21,10 @@ struct FlexParams {
 LayoutNode flex(const FlexParams& p, const LayoutContext& ctx, const Limits& limits,
                 std::span<const WidgetPtr> items, std::span<Tree> trees);
 
+// The length of a box around `items` that sets none along `axis`: it shrinks to them, and fills
+// when one of them fills (rows, columns, stacks).
+Length enclosing_length(std::span<const WidgetPtr> items, Axis axis);
+
 // One child inside padding, aligned on both axes (containers, buttons).
 LayoutNode padded(Widget& child, Tree& tree, const LayoutContext& ctx, const Limits& limits, Length width,
                   Length height, Insets padding, Align align_x, Align align_y);

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int subpixel_steps = 4;
 
+// Glyph bitmaps are made for em sizes up to this many device px; larger text is not drawn
+// (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
+constexpr float max_glyph_px = 2048;
+
 std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
@@ -82,7 +86,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
   const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);
-  if (shaped.face < 0) return;
+  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
   const float left = t.bounds.x * cx.scale, width = t.bounds.width * cx.scale;
   const IRect clip = cx.clip;
   for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
@@ -99,6 +103,9 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
     for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
       const ShapedGlyph& sg = shaped.glyphs[gi];
       const float gx = x + sg.x;
+      // Far outside the clip (or no number at all): a glyph's ink stays within a few ems of its pen.
+      const float reach = 4 * shaped.px;
+      if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
       const float fx = std::floor(gx);
       int sub = static_cast<int>((gx - fx) * subpixel_steps + 0.5f);
       int px = static_cast<int>(fx);

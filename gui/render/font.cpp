@@ -79,6 +79,41 @@ bool load_face(std::span<const std::uint8_t> data, FontFace& face) {
   return true;
 }
 
+// The code points of text[begin, end) with their glyphs, faces and advances at `px` device px (kerning
+// with the next unit included). A character the face lacks comes from the first fallback that has it,
+// else it is the face's .notdef.
+void units_of(const FontBook::Impl& book, std::string_view text, std::size_t begin, std::size_t end, int face_id,
+              float px, std::vector<Unit>& units) {
+  units.clear();
+  const FontFace* face = face_id >= 0 ? &book.faces[static_cast<std::size_t>(face_id)] : nullptr;
+  const float s = face ? px / face->units_per_em : 0.f;
+  for (std::size_t i = begin; i < end;) {
+    const std::size_t at = i;
+    const char32_t cp = next_code_point(text.substr(0, end), i);
+    const bool control = cp < 0x20 && cp != U'\t';
+    Unit u{cp, at, -1, face_id, 0.f};
+    if (face && !control) {
+      u.glyph = face->glyph(cp == U'\t' ? U' ' : cp);
+      u.advance = face->advance(u.glyph) * s;
+      for (std::size_t k = 0; u.glyph == 0 && k < book.fallbacks.size(); ++k) {
+        const FontFace& fb = book.fallbacks[k];
+        if (const int g = fb.glyph(cp); g > 0) {
+          u = {cp, at, g, FontBook::Impl::first_fallback + static_cast<int>(k), fb.advance(g) * px / fb.units_per_em};
+        }
+      }
+    }
+    units.push_back(u);
+  }
+  for (std::size_t k = 0; k + 1 < units.size(); ++k) {
+    const Unit& a = units[k];
+    const Unit& b = units[k + 1];
+    if (a.glyph > 0 && b.glyph > 0 && a.face == b.face) {
+      const FontFace& f = book.face_by_id(a.face);
+      units[k].advance += f.kerning(a.glyph, b.glyph) * px / f.units_per_em;
+    }
+  }
+}
+
 }  // namespace
 
 int FontFace::glyph(char32_t cp) const {
@@ -170,33 +205,7 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
     std::size_t para_end = text.find('\n', para);
     if (para_end == std::string_view::npos) para_end = text.size();
 
-    units.clear();
-    for (std::size_t i = para; i < para_end;) {
-      const std::size_t at = i;
-      const char32_t cp = next_code_point(text.substr(0, para_end), i);
-      const bool control = cp < 0x20 && cp != U'\t';
-      Unit u{cp, at, -1, out.face, 0.f};
-      if (face && !control) {
-        u.glyph = face->glyph(cp == U'\t' ? U' ' : cp);
-        u.advance = face->advance(u.glyph) * s;
-        // A missing character comes from the first fallback that has it; else the face's .notdef.
-        for (std::size_t k = 0; u.glyph == 0 && k < fallbacks.size(); ++k) {
-          const FontFace& fb = fallbacks[k];
-          if (const int g = fb.glyph(cp); g > 0) {
-            u = {cp, at, g, Impl::first_fallback + static_cast<int>(k), fb.advance(g) * out.px / fb.units_per_em};
-          }
-        }
-      }
-      units.push_back(u);
-    }
-    for (std::size_t k = 0; k + 1 < units.size(); ++k) {
-      const Unit& a = units[k];
-      const Unit& b = units[k + 1];
-      if (a.glyph > 0 && b.glyph > 0 && a.face == b.face) {
-        const FontFace& f = face_by_id(a.face);
-        units[k].advance += f.kerning(a.glyph, b.glyph) * out.px / f.units_per_em;
-      }
-    }
+    units_of(*this, text, para, para_end, out.face, out.px, units);
 
     std::size_t line_begin = 0;
     const std::size_t n = units.size();
@@ -251,6 +260,21 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
     if (para_end >= text.size()) break;
     para = para_end + 1;
   }
+}
+
+float FontBook::Impl::pen_x(std::string_view text, const TextStyle& style, std::size_t at, float scale) const {
+  if (!(scale > 0)) scale = 1;
+  const int f = match(style.font);
+  if (f < 0) return 0;
+  // The whole text, so that the letter before `at` is kerned with the one after it, as drawn.
+  std::vector<Unit> units;
+  units_of(*this, text, 0, text.size(), f, style.size * scale, units);
+  float x = 0;
+  for (const Unit& u : units) {
+    if (u.byte >= at) break;
+    x += u.advance;
+  }
+  return x / scale;
 }
 
 TextLayout FontBook::layout(std::string_view text, const TextStyle& style, float max_width, float scale) const {

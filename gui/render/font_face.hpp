@@ -72,6 +72,9 @@ struct FontBook::Impl {
   int match(const FontSpec& spec) const;  // -1 when empty
   void shape(std::string_view text, const TextStyle& style, float max_width, float scale,
              ShapedText& out) const;
+  // Logical px from the start of a one-line text to the letter at byte `at`, spaces included
+  // (layout leaves trailing spaces out of a line's width): where a caret before it stands.
+  float pen_x(std::string_view text, const TextStyle& style, std::size_t at, float scale) const;
 };
 
 }  // namespace gui

@@ -44,6 +44,11 @@ void Rasterizer::add_line(Point a, Point b) {
   a = {a.x - static_cast<float>(region_.x0), a.y - static_cast<float>(region_.y0)};
   b = {b.x - static_cast<float>(region_.x0), b.y - static_cast<float>(region_.y0)};
   if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;
+  // Points ten million px away are pulled in to that distance, so that the clipping below cannot
+  // overflow into inf or NaN; within the region such an edge moves by far less than a pixel.
+  constexpr float far = 1e7f;
+  a = {std::clamp(a.x, -far, far), std::clamp(a.y, -far, far)};
+  b = {std::clamp(b.x, -far, far), std::clamp(b.y, -far, far)};
   if (a.y == b.y) return;
   const float h = static_cast<float>(region_.height()), w = static_cast<float>(width_);
   // Vertical clip.

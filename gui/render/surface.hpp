@@ -1,5 +1,6 @@
 #pragma once
 // The frame the software renderer draws into: premultiplied BGRA8 (a top-down DIB's layout).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@ struct Surface {
   int width = 0, height = 0;       // device px
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB premultiplied, row-major
   Surface() = default;
-  Surface(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
+  // A negative side makes an empty surface.
+  Surface(int w, int h)
+      : width(std::max(0, w)), height(std::max(0, h)),
+        pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
 };
 
 // Replays `list` onto `target` at `scale` device px per logical px. Keeps glyph, SVG and image

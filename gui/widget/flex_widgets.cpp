@@ -4,19 +4,9 @@
 
 namespace gui {
 
-Length FlexWidget::width() const {
-  if (width_) return *width_;
-  Length l = Shrink;
-  for (const auto& k : kids_) l = l.enclose(k->width().fluid());
-  return l;
-}
+Length FlexWidget::width() const { return width_ ? *width_ : enclosing_length(kids_, Axis::Horizontal); }
 
-Length FlexWidget::height() const {
-  if (height_) return *height_;
-  Length l = Shrink;
-  for (const auto& k : kids_) l = l.enclose(k->height().fluid());
-  return l;
-}
+Length FlexWidget::height() const { return height_ ? *height_ : enclosing_length(kids_, Axis::Vertical); }
 
 LayoutNode FlexWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   const FlexParams p{axis_, width(), height(), padding_, spacing_, align_};

@@ -2,21 +2,13 @@
 
 #include <algorithm>
 
+#include "layout/flex.hpp"
+
 namespace gui {
 
-Length StackWidget::width() const {
-  if (width_) return *width_;
-  Length l = Shrink;
-  for (const auto& k : kids_) l = l.enclose(k->width().fluid());
-  return l;
-}
+Length StackWidget::width() const { return width_ ? *width_ : enclosing_length(kids_, Axis::Horizontal); }
 
-Length StackWidget::height() const {
-  if (height_) return *height_;
-  Length l = Shrink;
-  for (const auto& k : kids_) l = l.enclose(k->height().fluid());
-  return l;
-}
+Length StackWidget::height() const { return height_ ? *height_ : enclosing_length(kids_, Axis::Vertical); }
 
 LayoutNode StackWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   const Limits l = limits.width(width()).height(height());

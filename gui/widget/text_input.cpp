@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/font_face.hpp"
 #include "widget/paint.hpp"
 #include "widget/text_edit.hpp"
 
@@ -37,7 +38,7 @@ TextInputStatus TextInputWidget::status(const Tree& tree, const LayoutNode& node
 
 float TextInputWidget::prefix_width(std::size_t bytes) const {
   if (fonts_ == nullptr || bytes == 0) return 0;
-  return fonts_->layout(std::string_view(value_).substr(0, bytes), resolved_, Unbounded, scale_).size.width;
+  return fonts_->impl().pen_x(value_, resolved_, bytes, scale_);
 }
 
 std::size_t TextInputWidget::hit(float x) const {
@@ -121,6 +122,7 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
 
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left) {
     if (const auto pos = cursor.over(node.bounds); pos && enabled()) {
+      if (!st.focused) st.scroll = 0;  // an unfocused field shows its text unshifted
       st.focused = true;
       ed.move_to(hit(pos->x - area.x + st.scroll), false);
       follow_caret();

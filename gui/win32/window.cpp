@@ -101,6 +101,7 @@ struct Window::Impl {
   HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
   HICON icon = nullptr;
   bool ime_enabled = true;
+  std::optional<Rect> ime_caret;  // logical px: placed again when the scale changes
 
   Point logical_point(LPARAM lp) const {
     return {static_cast<float>(GET_X_LPARAM(lp)) / scale, static_cast<float>(GET_Y_LPARAM(lp)) / scale};
@@ -118,9 +119,12 @@ struct Window::Impl {
     if (buttons_down == 0 && GetCapture() == hwnd) ReleaseCapture();
     events.push_back(platform::ButtonReleased{b, at});
   }
-  void release_all() {
-    for (auto b : {platform::Button::Left, platform::Button::Right, platform::Button::Middle}) release(b, last_cursor);
+  void release_all(Point at) {
+    for (auto b : {platform::Button::Left, platform::Button::Right, platform::Button::Middle}) release(b, at);
   }
+  // The window will not see the buttons' releases (another window took the mouse or the focus):
+  // they are released away from every widget, so a press cut short completes no click.
+  void cancel_presses() { release_all({-1e6f, -1e6f}); }
 
   void run_pump() {
     if (!pump || pumping || !in_wait) return;
@@ -141,6 +145,20 @@ struct Window::Impl {
       delay = static_cast<UINT>(std::clamp<long long>(left, USER_TIMER_MINIMUM, 50));
     }
     SetTimer(hwnd, kModalTimer, delay, nullptr);
+  }
+
+  // Puts the input method's composition and candidate windows at the caret, in device px.
+  void place_ime() {
+    if (!ime_caret) return;
+    HIMC imc = ImmGetContext(hwnd);
+    if (!imc) return;
+    const LONG x = to_device(ime_caret->x, scale), y = to_device(ime_caret->y, scale);
+    const LONG bottom = to_device(ime_caret->bottom(), scale);
+    COMPOSITIONFORM composition{CFS_POINT, {x, y}, {}};
+    ImmSetCompositionWindow(imc, &composition);
+    CANDIDATEFORM candidate{0, CFS_EXCLUDE, {x, y}, {x, y, x + 1, bottom}};
+    ImmSetCandidateWindow(imc, &candidate);
+    ImmReleaseContext(hwnd, imc);
   }
 
   // The committed text of an input method, which then does not come again as WM_CHAR.
@@ -211,7 +229,7 @@ struct Window::Impl {
           // saw the press still waits for it.
           LRESULT result = DefWindowProcW(hwnd, msg, wp, lp);
           moving = false;
-          release_all();
+          release_all(last_cursor);
           return result;
         }
         break;
@@ -222,6 +240,7 @@ struct Window::Impl {
         const RECT* suggested = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, to_device(logical.width, scale),
                      to_device(logical.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
+        place_ime();
         events.push_back(platform::ScaleChanged{scale});
         return 0;
       }
@@ -266,11 +285,11 @@ struct Window::Impl {
       case WM_CAPTURECHANGED:
         // Another window took the mouse: no release will come for the buttons. (A move-drag lets
         // the capture go on purpose; its release is given back when the move ends.)
-        if (reinterpret_cast<HWND>(lp) != hwnd && !moving) release_all();
+        if (reinterpret_cast<HWND>(lp) != hwnd && !moving) cancel_presses();
         return 0;
       case WM_KILLFOCUS:
         joiner.reset();
-        release_all();
+        cancel_presses();
         events.push_back(platform::FocusLost{});
         return 0;
       case WM_KEYDOWN:
@@ -485,6 +504,7 @@ void Window::set_cursor(platform::CursorIcon icon) {
 
 void Window::set_ime_area(std::optional<Rect> caret) {
   Impl& d = *impl_;
+  d.ime_caret = caret;
   if (!caret) {
     if (d.ime_enabled) ImmAssociateContextEx(d.hwnd, nullptr, 0);
     d.ime_enabled = false;
@@ -492,15 +512,7 @@ void Window::set_ime_area(std::optional<Rect> caret) {
   }
   if (!d.ime_enabled) ImmAssociateContextEx(d.hwnd, nullptr, IACE_DEFAULT);
   d.ime_enabled = true;
-  HIMC imc = ImmGetContext(d.hwnd);
-  if (!imc) return;
-  const LONG x = to_device(caret->x, d.scale), y = to_device(caret->y, d.scale);
-  const LONG bottom = to_device(caret->bottom(), d.scale);
-  COMPOSITIONFORM composition{CFS_POINT, {x, y}, {}};
-  ImmSetCompositionWindow(imc, &composition);
-  CANDIDATEFORM candidate{0, CFS_EXCLUDE, {x, y}, {x, y, x + 1, bottom}};
-  ImmSetCandidateWindow(imc, &candidate);
-  ImmReleaseContext(d.hwnd, imc);
+  d.place_ime();
 }
 
 void Window::begin_move_drag() {

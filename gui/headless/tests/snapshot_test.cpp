@@ -118,6 +118,21 @@ TEST(Snapshot, SizeFollowsTheScaleAndColoursLandWhereTheWidgetsAre) {
   }
 }
 
+TEST(Snapshot, OddSizesGiveAnEmptyPictureAndOddScalesThePictureAtScaleOne) {
+  const float nan = std::nanf("");
+  const float inf = INFINITY;
+  for (const Size size : {Size{-10, 50}, Size{50, -1}, Size{nan, 20}, Size{20, inf}, Size{1e12f, 10}}) {
+    const Surface surface = render(El(text("Xin chào")), settings(size, 1));
+    EXPECT_TRUE(surface.pixels.empty()) << size.width << "x" << size.height;
+    EXPECT_EQ(surface.pixels.size(), static_cast<std::size_t>(surface.width) * surface.height);
+  }
+  for (const float scale : {nan, 0.f, -2.f, inf}) {
+    const Surface surface = render(El(text("Xin chào")), settings({60, 20}, scale));
+    EXPECT_EQ(surface.width, 60) << scale;
+    EXPECT_EQ(surface.height, 20) << scale;
+  }
+}
+
 TEST(Snapshot, SamplePageIsWrittenAsPngAtTwoScales) {
   for (const float scale : {1.f, 1.5f}) {
     const std::string name = scale == 1 ? "widgets_sample@1.png" : "widgets_sample@1.5.png";

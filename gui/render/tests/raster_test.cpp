@@ -129,6 +129,17 @@ TEST(Coverage, ShapesOutsideTheRegionAreClippedNotBent) {
   EXPECT_EQ(fill(q, 40, 40).area(), 0);
 }
 
+TEST(Coverage, EdgesFromTheEndsOfTheFloatRangeAreClippedWithoutOverflow) {
+  // Spans wider than the float range once subtracted: clipping them must not make inf or NaN.
+  Rasterizer r;
+  r.reset({0, 0, 32, 32});
+  const Point wedge[] = {{-3e38f, 0}, {3e38f, 20}, {3e38f, 30}};  // in the region: y 10..15
+  r.add_polyline(wedge);
+  Collect c(32, 32);
+  r.sweep(FillRule::NonZero, c);
+  EXPECT_NEAR(c.area(), 32 * 5, 0.5);
+}
+
 double stroke_area(const std::vector<Point>& pts, const StrokeStyle& style, bool closed = false) {
   std::vector<Polyline> in{{pts, closed}}, out;
   stroke(in, style, 0.01f, out);
@@ -507,6 +518,29 @@ TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
   r.render(list, s, 1);
   EXPECT_EQ(at(s, 20, 20), 0xFF0000FFu);
   EXPECT_EQ(at(s, 1, 1), 0xFF00007Fu);
+}
+
+TEST_F(Render, TextTooLargeForGlyphBitmapsOrFarAwayIsSkipped) {
+  Renderer r(*fonts_);
+  Surface s(64, 64);
+  DisplayList list;
+  for (const float size : {1e5f, 1e7f, 1e30f, INFINITY}) {
+    TextStyle huge;
+    huge.size = size;
+    list.commands.push_back(DrawText{"Ấy", huge, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  }
+  for (const float x : {1e30f, -1e30f, NAN})
+    list.commands.push_back(DrawText{"Ấy", TextStyle{}, {x, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(at(s, x, y), 0u) << x << "," << y;
+  // Text of an ordinary size still draws afterwards.
+  list.commands.push_back(DrawText{"Ấy", TextStyle{}, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  r.render(list, s, 1);
+  int ink = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ink += (at(s, x, y) >> 24) > 0;
+  EXPECT_GT(ink, 20);
 }
 
 TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {

@@ -172,6 +172,64 @@ TEST(TextInputBehaviour, CaretOfALongValueStaysInsideTheField) {
   EXPECT_LE(caret->bounds.right(), field.right());
 }
 
+TEST(TextInputBehaviour, ClickIntoAFieldThatWasScrolledBeforePutsTheCaretUnderThePointer) {
+  const std::string long_value(60, 'W');
+  auto ui = sim(path_input(long_value, true));
+  ASSERT_TRUE(ui.type_into(long_value, ""));
+  ui.key(Key::End);  // the text shifts left to show the caret
+  ASSERT_TRUE(ui.click("dưới"));
+  // Unfocused, the field shows the start of the value again; a click just inside its left edge
+  // lands before the first letter.
+  const Rect field = ui.find(long_value)->bounds;
+  ui.move_to({field.x + 11, field.center().y});
+  ui.press();
+  ui.release();
+  EXPECT_EQ(ui.type("X"), Msgs{"edit:X" + long_value});
+}
+
+// The caret: the last box a focused input draws.
+float caret_x(const Simulator<M>& ui) {
+  const FillQuad* caret = nullptr;
+  const auto list = ui.core().display_list();
+  for (const auto& c : list.commands)
+    if (const auto* q = std::get_if<FillQuad>(&c)) caret = q;
+  return caret ? caret->bounds.x : -1;
+}
+
+TEST(TextInputBehaviour, TypedSpacesMoveTheCaretAndAClickAfterThemLandsAfterThem) {
+  auto ui = sim(path_input("Program", true));
+  ASSERT_TRUE(ui.type_into("Program", ""));
+  ui.key(Key::End);
+  std::vector<float> xs{caret_x(ui)};
+  for (const std::string value : {"Program ", "Program  "}) {
+    ui.type(" ");
+    ui.rebuild(path_input(value, true));
+    xs.push_back(caret_x(ui));
+  }
+  EXPECT_GT(xs[1], xs[0] + 2);
+  EXPECT_NEAR(xs[2] - xs[1], xs[1] - xs[0], 1.01f);  // the caret snaps to whole pixels
+  // A click right of the text puts the caret at the very end, after the spaces.
+  ui.key(Key::Home);
+  const Rect field = ui.find("Program  ")->bounds;
+  ui.move_to({field.right() - 5, field.center().y});
+  ui.press();
+  ui.release();
+  EXPECT_EQ(ui.type("F"), Msgs{"edit:Program  F"});
+}
+
+TEST(WindowFocusLoss, TheInputTakesNoMoreKeysAndAHeldButtonNoRelease) {
+  auto ui = sim(column<M>(path_input("C:\\Apps", true), button<M>(text("OK")).on_press("ok")));
+  ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
+  ui.core().send(FocusLost{});
+  EXPECT_NE(ui.find("C:\\Apps")->status, WidgetStatus::Focused);
+  EXPECT_EQ(ui.type("x"), Msgs{});
+  ui.move_to(ui.button("OK")->bounds.center());
+  ui.press();
+  ui.core().send(FocusLost{});
+  EXPECT_EQ(ui.button("OK")->status, WidgetStatus::Hovered);
+  EXPECT_EQ(ui.release(), Msgs{});
+}
+
 TEST(StackBehaviour, TopInteractiveLayerTakesTheClickAndCoversHoverBelow) {
   auto bottom = button<M>(space(Fill, Fill)).on_press("bottom").width(Fill).height(Fill);
   auto top = container<M>(button<M>(text("Trên")).on_press("top")).center().width(Fill).height(Fill);

@@ -105,6 +105,36 @@ TEST(ShellApp, AClickReachesUpdateAndTheTitleIsSetOnlyWhenItChanges) {
   EXPECT_FALSE(result) << result->describe();
 }
 
+TEST(ShellApp, APressCutShortByAnotherWindowTakingTheFocusIsNoClick) {
+  Journal journal;
+  auto result = run_driven(journal, [&](HWND hwnd) {
+    const POINT button = centre_of(hwnd, journal.last(), "Bấm tôi");
+    send_mouse(0, button);
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    Sleep(150);
+    // Another window comes to the front while the button is held.
+    HWND other = CreateWindowExW(0, L"STATIC", L"khác", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    for (int i = 0; i < 20; ++i) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      Sleep(10);
+    }
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    Sleep(300);
+    DestroyWindow(other);
+    EXPECT_EQ(journal.last().clicks, 0);
+    // The button still works.
+    SetForegroundWindow(hwnd);
+    Sleep(100);
+    click_at(button);
+    EXPECT_TRUE(journal.wait_until([](const State& s) { return s.clicks == 1; }));
+  });
+  EXPECT_FALSE(result) << result->describe();
+}
+
 TEST(ShellApp, TypingVietnameseAndEditingKeysChangeTheTextInput) {
   Journal journal;
   std::optional<std::string> clipboard;

@@ -3,10 +3,12 @@
 #include "win32/window.hpp"
 
 #include <windows.h>
+#include <imm.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <tuple>
 #include <thread>
 
 #include "real_input.hpp"
@@ -283,6 +285,34 @@ TEST(Window, ADpiChangeRescalesTheWindowFromItsLogicalSize) {
   ASSERT_EQ(scales.size(), 1u);
   EXPECT_EQ(scales[0].scale, 1.5f);
   EXPECT_EQ(only<pf::CursorMoved>(events).front().position, (Point{100, 20}));
+}
+
+TEST(Window, TheInputMethodsWindowsFollowTheCaretInDevicePxAcrossADpiChange) {
+  auto window = open({.size = {300, 200}});
+  ASSERT_TRUE(window);
+  HWND hwnd = hwnd_of(*window);
+  const auto placed = [hwnd] {
+    HIMC imc = ImmGetContext(hwnd);
+    COMPOSITIONFORM composition{};
+    CANDIDATEFORM candidate{};
+    EXPECT_TRUE(imc && ImmGetCompositionWindow(imc, &composition) && ImmGetCandidateWindow(imc, 0, &candidate));
+    if (imc) ImmReleaseContext(hwnd, imc);
+    return std::pair{composition.ptCurrentPos, candidate.rcArea};
+  };
+  window->set_ime_area(Rect{20, 10, 100, 24});
+  auto [at, area] = placed();
+  EXPECT_EQ(at.x, 20);
+  EXPECT_EQ(at.y, 10);
+  EXPECT_EQ(area.bottom, 34);
+  RECT before;
+  GetWindowRect(hwnd, &before);
+  RECT suggested{before.left, before.top, before.left + 451, before.top + 301};
+  SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  // The caret has not moved in logical px, so nothing tells the window again: it re-places them itself.
+  std::tie(at, area) = placed();
+  EXPECT_EQ(at.x, 30);
+  EXPECT_EQ(at.y, 15);
+  EXPECT_EQ(area.bottom, 51);
 }
 
 TEST(Window, MoveDragFollowsTheHeldButtonAndGivesBackTheRelease) {
