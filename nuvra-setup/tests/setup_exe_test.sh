@@ -31,9 +31,17 @@ check_window() {
   local title=$1 want=$2; shift 2
   "$run" "$exe" "$@" >"$out/run.out" 2>"$out/run.err" &
   local runner=$! found=""
+  # Wine may map the window before it takes its final size: wait for the size a while too.
+  local size=""
   for _ in $(seq 300); do
     found=$(find_window "$title")
-    [ -n "$found" ] && break
+    if [ -n "$found" ]; then
+      read -r _ w h _ <<<"$found"
+      [ "${w}x${h}" = "$want" ] && break
+      [ -n "$size" ] || size=0
+      size=$((size + 1))
+      [ "$size" -ge 50 ] && break
+    fi
     sleep 0.1
   done
   if [ -z "$found" ]; then
