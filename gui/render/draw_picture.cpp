@@ -155,7 +155,8 @@ bool too_large(const IRect& box) {
 }
 
 std::uint32_t alpha8(float opacity) {
-  return static_cast<std::uint32_t>(std::clamp(opacity, 0.f, 1.f) * 255.f + 0.5f);
+  if (!(opacity > 0)) return 0;  // NaN too: a cast of it would be undefined
+  return static_cast<std::uint32_t>(std::min(opacity, 1.f) * 255.f + 0.5f);
 }
 
 }  // namespace

@@ -171,6 +171,13 @@ namespace {
 
 float length(Point p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
+// Line segments for a curve from an estimate that may be NaN or infinite (for absurd coordinates).
+int segment_count(float estimate, int most) {
+  if (!(estimate > 1)) return 1;
+  if (!(estimate < static_cast<float>(most))) return most;
+  return static_cast<int>(std::ceil(estimate));
+}
+
 }  // namespace
 
 void flatten(const Path& path, float tolerance, std::vector<Polyline>& out, const Transform& tr) {
@@ -203,7 +210,7 @@ void flatten(const Path& path, float tolerance, std::vector<Polyline>& out, cons
         const Point p0 = last, p1 = pts[pi], p2 = pts[pi + 1];
         pi += 2;
         const float dd = length({p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y});
-        const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(dd / (4 * tolerance)))), 1, 256);
+        const int n = segment_count(std::sqrt(dd / (4 * tolerance)), 256);
         for (int i = 1; i <= n; ++i) {
           const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
           out.back().points.push_back(tr.apply({u * u * p0.x + 2 * u * t * p1.x + t * t * p2.x,
@@ -218,7 +225,7 @@ void flatten(const Path& path, float tolerance, std::vector<Polyline>& out, cons
         pi += 3;
         const float dd = std::max(length({p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y}),
                                   length({p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y}));
-        const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75f * dd / tolerance))), 1, 512);
+        const int n = segment_count(std::sqrt(0.75f * dd / tolerance), 512);
         for (int i = 1; i <= n; ++i) {
           const float t = static_cast<float>(i) / static_cast<float>(n), u = 1 - t;
           const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;

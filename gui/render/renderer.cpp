@@ -97,7 +97,7 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale) {
           } else if constexpr (std::is_same_v<T, PopClip>) {
             if (clips.size() > 1) clips.pop_back();
           } else if constexpr (std::is_same_v<T, PushLayer>) {
-            const float op = std::clamp(c.opacity, 0.f, 1.f);
+            const float op = c.opacity > 0 ? std::min(c.opacity, 1.f) : 0.f;  // NaN counts as 0
             const std::uint32_t alpha = static_cast<std::uint32_t>(op * 255.f + 0.5f);
             if (alpha >= 255) {
               layers.push_back({nullptr, {}, 255});
