@@ -391,11 +391,18 @@ namespace {
 using namespace views_test;
 
 // One text as it is drawn: size, face and colour.
+const gui::DrawText* drawn_text_starting(const gui::DisplayList& list, std::string_view start) {
+  for (const auto& c : list.commands)
+    if (const auto* t = std::get_if<gui::DrawText>(&c); t && t->text.starts_with(start)) return t;
+  return nullptr;
+}
+
 struct Look {
   std::string text;
   float size;
   std::uint16_t weight;
   gui::Color color;
+  bool prefix = false;  // the text only starts so (a figure that other processes change as it runs)
 };
 
 // A registry icon or app drawing as it is drawn: square size and tint (none: its own colours).
@@ -465,14 +472,14 @@ TEST_F(WizardLooks, EveryTextAndIconHasItsSizeFaceAndColour) {
     const InstallCheck check = install_check(app);
     std::string space(nuvra_core::tr(Lang::En, "setup_space"));
     space.replace(space.find("{}"), 2, format_size(check.needed, Lang::En));
-    space += " · drive C:\\ has " + format_size(check.free.value_or(0), Lang::En) + " free";
+    space += " · drive C:\\ has ";  // the free space itself moves while other tests write
     pages.push_back({"install",
                      app,
                      {{"Install location", 13, 600, p.text},
                       {"For everyone on this PC", 11.5f, 400, p.text_muted},
                       {folder, 13, 400, p.text},
                       {"Browse…", 12.5f, 400, p.text},
-                      {space, 12, 400, p.text_muted},
+                      {space, 12, 400, p.text_muted, true},
                       {"Use default (" + win_path::display(default_install_dir()) + ")", 12, 400, p.primary_text},
                       {"Included", 13, 600, p.text},
                       {"Nothing is downloaded", 11.5f, 400, p.text_muted},
@@ -549,7 +556,7 @@ TEST_F(WizardLooks, EveryTextAndIconHasItsSizeFaceAndColour) {
     const Sim ui = simulate(page.app);
     const auto list = ui.core().display_list();
     for (const Look& look : page.texts) {
-      const gui::DrawText* t = drawn_text(list, look.text);
+      const gui::DrawText* t = look.prefix ? drawn_text_starting(list, look.text) : drawn_text(list, look.text);
       ASSERT_NE(t, nullptr) << look.text << "\n" << ui.dump();
       EXPECT_FLOAT_EQ(t->style.size, look.size) << look.text;
       EXPECT_EQ(t->style.font.weight, look.weight) << look.text;
