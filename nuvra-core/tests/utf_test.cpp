@@ -41,3 +41,13 @@ TEST(Utf, LoneSurrogatesBecomeReplacement) {
   EXPECT_EQ(to_utf8(std::wstring{wchar_t(0xD83D), L'x'}), "\uFFFDx");
   EXPECT_EQ(to_utf8(std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}), "\uFFFD\uFFFD");
 }
+
+TEST(Utf, Utf16Validity) {
+  EXPECT_TRUE(is_valid_utf16(L""));
+  EXPECT_TRUE(is_valid_utf16(L"C:\\Thư mục"));
+  EXPECT_TRUE(is_valid_utf16(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}));
+  EXPECT_FALSE(is_valid_utf16(std::wstring{wchar_t(0xD83D)}));
+  EXPECT_FALSE(is_valid_utf16(std::wstring{wchar_t(0xD83D), L'x'}));
+  EXPECT_FALSE(is_valid_utf16(std::wstring{L'x', wchar_t(0xDE00)}));
+  EXPECT_FALSE(is_valid_utf16(std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}));
+}

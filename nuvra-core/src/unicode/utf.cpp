@@ -113,4 +113,19 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+bool is_valid_utf16(std::wstring_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<std::uint16_t>(text[i]);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 == text.size()) return false;
+      const auto v = static_cast<std::uint16_t>(text[i + 1]);
+      if (v < 0xDC00 || v > 0xDFFF) return false;
+      ++i;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace nuvra_core

@@ -15,4 +15,7 @@ std::string utf8_lossy(std::string_view bytes);
 
 bool is_valid_utf8(std::string_view bytes);
 
+// False when the text holds a lone surrogate (Windows names and variables may).
+bool is_valid_utf16(std::wstring_view text);
+
 }  // namespace nuvra_core

@@ -8,31 +8,15 @@
 #include <string>
 
 #include "install/env.hpp"
+#include "unicode/utf.hpp"
 
 namespace nuvra_setup {
-
-namespace {
-
-bool valid_utf16(std::wstring_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> known_folder_path(const _GUID& id) {
   PWSTR raw = nullptr;
   const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &raw);
   std::optional<std::filesystem::path> result;
-  if (SUCCEEDED(hr) && raw != nullptr && valid_utf16(raw)) result = std::filesystem::path(std::wstring(raw));
+  if (SUCCEEDED(hr) && raw != nullptr && nuvra_core::is_valid_utf16(raw)) result = std::filesystem::path(std::wstring(raw));
   // The shell allocates the text even for some failures; freeing null is harmless.
   CoTaskMemFree(raw);
   return result;

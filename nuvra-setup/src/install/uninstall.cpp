@@ -72,8 +72,6 @@ void delete_links() {
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-bool valid_utf16(std::wstring_view text) { return nuvra_core::to_wide(nuvra_core::to_utf8(text)) == text; }
-
 // Earlier thumbnail handlers moved aside, and ".new" files of an interrupted replacement.
 bool is_leftover(const std::string& name) {
   if (name.starts_with("nuvra_shell.dll.old-")) return true;
@@ -88,7 +86,7 @@ std::vector<fs::path> leftovers(const fs::path& dir) {
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;
     const std::wstring name = it->path().filename().native();
-    if (!valid_utf16(name)) continue;
+    if (!nuvra_core::is_valid_utf16(name)) continue;
     if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(it->path());
   }
   return found;

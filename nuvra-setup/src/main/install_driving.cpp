@@ -9,23 +9,6 @@
 
 namespace nuvra_setup {
 
-namespace {
-
-bool valid_utf16(std::wstring_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 std::optional<std::uint64_t> parse_delay_ms(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
@@ -41,7 +24,7 @@ std::optional<std::uint64_t> parse_delay_ms(std::string_view text) {
 
 std::optional<std::uint64_t> step_delay_from_env() {
   const auto value = env_var(L"NUVRA_SETUP_DELAY_MS");
-  if (!value || !valid_utf16(*value)) return std::nullopt;
+  if (!value || !nuvra_core::is_valid_utf16(*value)) return std::nullopt;
   return parse_delay_ms(nuvra_core::to_utf8(*value));
 }
 
