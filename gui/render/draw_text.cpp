@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/draw.hpp"
+#include "render/hash.hpp"
 
 namespace gui {
 
@@ -16,21 +17,12 @@ constexpr int subpixel_steps = 4;
 // (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
 constexpr float max_glyph_px = 2048;
 
-std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
 std::uint64_t text_key(const DrawText& t, float scale) {
-  std::uint64_t h = hash_bytes(t.text.data(), t.text.size());
-  h = hash_bytes(t.style.font.family.data(), t.style.font.family.size(), h);
+  std::uint64_t h = fnv1a(t.text.data(), t.text.size());
+  h = fnv1a(t.style.font.family.data(), t.style.font.family.size(), h);
   const float nums[] = {t.style.size, t.style.line_height, t.max_width, scale,
                         static_cast<float>(t.style.font.weight), t.style.font.italic ? 1.f : 0.f};
-  return hash_bytes(nums, sizeof nums, h);
+  return fnv1a(nums, sizeof nums, h);
 }
 
 }  // namespace

@@ -4,20 +4,9 @@
 
 #include <stb/stb_image.h>
 
+#include "render/hash.hpp"
+
 namespace gui {
-
-namespace {
-
-std::uint64_t fnv1a(const void* bytes, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ull) {
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
-}  // namespace
 
 struct SvgHandle::Data {
   std::string document;
