@@ -1,9 +1,15 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "install/file_io.hpp"
 #include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
+#include "folder_link.hpp"
 #include "temp_dir.hpp"
 
 using namespace nuvra_setup;
@@ -97,4 +103,102 @@ TEST(WriteReplacing, UnwritableTemporaryFileGivesTheErrorAlone) {
   ASSERT_TRUE(r.error);
   std::vector<std::uint8_t> b;
   EXPECT_EQ(*r.error, io_error_string(read_file(dir.path() / L"missing-folder" / L"x.new", b)));
+}
+
+// Every write makes its file new: a link planted at the name, or at the ".new" name, is replaced,
+// and what it points to is neither written nor moved.
+TEST(WriteReplacing, LinksAtTheNamesAreReplacedNeverWrittenThrough) {
+  TempDir dir;
+  const fs::path outside = dir.folder(L"outside");
+  const fs::path folder = dir.folder(L"install");
+  struct {
+    const wchar_t* link;    // planted in the install folder
+    const wchar_t* target;  // what is written there
+    bool replacing;         // through write_replacing, else write_file
+  } cases[] = {
+      {L"nuvra-vanban.new", L"nuvra-vanban.exe", true},
+      {L"nuvra-pdf.exe", L"nuvra-pdf.exe", true},
+      {L"nuvra-office.ico", L"nuvra-office.ico", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fs::path(c.link).string());
+    const fs::path secret = outside / (std::wstring(c.link) + L".secret");
+    ASSERT_FALSE(write_file(secret, bytes("outside")));
+    ASSERT_TRUE(make_file_link(folder / c.link, secret));
+    ASSERT_EQ(content(folder / c.link), "outside");  // the link is followed by a plain read
+    EXPECT_TRUE(entry_is_link(folder / c.link));
+
+    if (c.replacing) {
+      const StepResult r = write_replacing(folder / c.target, bytes("ours"), Lang::En);
+      ASSERT_TRUE(r.ok()) << *r.error;
+    } else {
+      ASSERT_FALSE(write_file(folder / c.target, bytes("ours")));
+    }
+    EXPECT_EQ(content(secret), "outside");
+    EXPECT_EQ(content(folder / c.target), "ours");
+    EXPECT_FALSE(entry_is_link(folder / c.target));
+    EXPECT_FALSE(path_exists(folder / c.link) && entry_is_link(folder / c.link));
+  }
+  // Nothing is left beside: no ".new", no file written in the name's stead.
+  std::vector<std::wstring> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().native());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"nuvra-office.ico", L"nuvra-pdf.exe", L"nuvra-vanban.exe"}));
+  EXPECT_FALSE(entry_is_link(folder / L"nuvra-vanban.exe"));
+}
+
+TEST(FileIo, EntryIsLinkSeesLinksOnly) {
+  TempDir dir;
+  const fs::path file = dir.file(L"plain.txt");
+  const fs::path sub = dir.folder(L"sub");
+  EXPECT_FALSE(entry_is_link(file));
+  EXPECT_FALSE(entry_is_link(sub));
+  EXPECT_FALSE(entry_is_link(dir / L"missing"));
+  ASSERT_TRUE(make_folder_link(dir / L"folder-link", sub));
+  EXPECT_TRUE(entry_is_link(dir / L"folder-link"));
+  // A link to a file beside it, under another name.
+  ASSERT_TRUE(make_file_link(dir / L"file-link", file));
+  EXPECT_TRUE(entry_is_link(dir / L"file-link"));
+  // Written over, the link is replaced by a plain file; what it pointed to stays.
+  ASSERT_FALSE(write_file(dir / L"file-link", bytes("new")));
+  EXPECT_FALSE(entry_is_link(dir / L"file-link"));
+  EXPECT_EQ(content(file), "x");
+  RemoveDirectoryW((dir / L"folder-link").c_str());
+}
+
+// A write that fails part-way leaves no file: neither the ".new" nor the one being written.
+TEST(WriteReplacing, AFailedWriteLeavesNoNewFile) {
+  TempDir dir;
+  const fs::path target = dir / L"nuvra-ghichu.exe";
+  ASSERT_FALSE(write_file(target, bytes("old")));
+  const std::vector<std::uint8_t> piece(3u << 20, 0x90);
+  const StepResult r = write_replacing(
+      target,
+      [&](NewFile& out) -> std::optional<std::string> {
+        if (auto ec = out.write(piece)) return io_error_string(ec);
+        EXPECT_TRUE(path_exists(dir / L"nuvra-ghichu.new"));
+        return "cut short";
+      },
+      Lang::En);
+  EXPECT_EQ(r.error, "cut short");
+  EXPECT_FALSE(path_exists(dir / L"nuvra-ghichu.new"));
+  EXPECT_EQ(content(target), "old");
+
+  NewFile dropped;
+  ASSERT_FALSE(create_new_file(dir / L"dropped.bin", dropped));
+  ASSERT_FALSE(dropped.write(piece));
+  dropped = NewFile();
+  EXPECT_FALSE(path_exists(dir / L"dropped.bin"));
+}
+
+// A folder at the name is not replaced: the write fails with the system's text and leaves nothing.
+TEST(WriteFile, AFolderAtTheNameIsAnError) {
+  TempDir dir;
+  const fs::path taken = dir.folder(L"taken.ico");
+  const auto ec = write_file(taken, bytes("x"));
+  EXPECT_TRUE(ec);
+  EXPECT_TRUE(is_folder(taken));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
 }

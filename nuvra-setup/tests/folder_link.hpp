@@ -83,3 +83,14 @@ inline bool make_folder_link(const std::filesystem::path& link, const std::files
   for (int i = 0; i < 100 && !is_reparse_folder(link); ++i) Sleep(50);
   return is_reparse_folder(link);
 }
+
+// A link to a file, as a user could leave one (a host symbolic link: Wine shows it as the file it
+// points to). False when it cannot be made.
+inline bool make_file_link(const std::filesystem::path& link, const std::filesystem::path& target) {
+  using namespace folder_link_detail;
+  const DWORD before = GetFileAttributesW(target.c_str());
+  if (before == INVALID_FILE_ATTRIBUTES || (before & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!make_host_symlink(link, target)) return false;
+  for (int i = 0; i < 100 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+  return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "install/win_path.hpp"
 #include "unicode/utf.hpp"
@@ -67,17 +69,126 @@ void remove_entry(const fs::path& path, DWORD attributes) {
 
 std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-std::error_code write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.valid()) return last_error();
+namespace {
+
+constexpr std::size_t kPiece = 1u << 20;
+
+std::error_code win_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+
+HANDLE create_new(const fs::path& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// A name beside `path` that nothing is expected to hold; CREATE_NEW still refuses it if taken.
+fs::path sibling_name(const fs::path& path, unsigned attempt) {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return fs::path(path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                  std::to_wstring(static_cast<unsigned long long>(now.QuadPart) + attempt) + L".tmp");
+}
+
+}  // namespace
+
+std::error_code create_new_file(const fs::path& path, NewFile& file) {
+  file = NewFile();
+  HANDLE h = create_new(path);
+  if (h != INVALID_HANDLE_VALUE) {
+    file.handle_ = h;
+    file.written_ = path;
+    return {};
+  }
+  const DWORD taken = GetLastError();
+  if (taken != ERROR_FILE_EXISTS && taken != ERROR_ALREADY_EXISTS) return win_error(taken);
+  // Something holds the name (an earlier file, a link, a folder): the bytes go beside it.
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    const fs::path beside = sibling_name(path, attempt);
+    h = create_new(beside);
+    if (h != INVALID_HANDLE_VALUE) {
+      file.handle_ = h;
+      file.written_ = beside;
+      file.name_ = path;
+      return {};
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return win_error(error);
+  }
+  return win_error(taken);
+}
+
+NewFile::~NewFile() { abandon(); }
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)),
+      written_(std::move(other.written_)),
+      name_(std::move(other.name_)) {}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    handle_ = std::exchange(other.handle_, nullptr);
+    written_ = std::move(other.written_);
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+void NewFile::abandon() {
+  if (!handle_) return;
+  // Deleted through its own handle: only the file made here can be hit.
+  FILE_DISPOSITION_INFO remove{TRUE};
+  SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
+  CloseHandle(handle_);
+  handle_ = nullptr;
+}
+
+std::error_code NewFile::write(std::span<const std::uint8_t> bytes) {
+  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
   while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
     DWORD written = 0;
-    if (!WriteFile(h.get(), bytes.data(), chunk, &written, nullptr)) return last_error();
+    if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) return last_error();
+    // Success without progress would repeat for ever.
+    if (written == 0) return win_error(ERROR_WRITE_FAULT);
     bytes = bytes.subspan(written);
   }
   return {};
+}
+
+std::error_code NewFile::finish() {
+  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
+  if (!CloseHandle(std::exchange(handle_, nullptr))) {
+    const auto error = last_error();
+    (void)delete_file(written_);
+    return error;
+  }
+  if (name_.empty()) return {};
+  if (!MoveFileExW(written_.c_str(), name_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const auto error = last_error();
+    (void)delete_file(written_);
+    return error;
+  }
+  return {};
+}
+
+std::error_code write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  NewFile file;
+  if (const auto error = create_new_file(path, file)) return error;
+  if (const auto error = file.write(bytes)) return error;
+  return file.finish();
+}
+
+std::error_code copy_file_into(const fs::path& from, NewFile& to) {
+  Handle h(CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr));
+  if (!h.valid()) return last_error();
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPiece]);
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h.get(), buffer.get(), static_cast<DWORD>(kPiece), &got, nullptr)) return last_error();
+    if (got == 0) return {};
+    if (const auto error = to.write({buffer.get(), got})) return error;
+  }
 }
 
 std::error_code read_file(const fs::path& path, std::vector<std::uint8_t>& bytes) {
@@ -114,6 +225,56 @@ bool is_folder(const fs::path& path) {
 bool is_file(const fs::path& path) {
   const auto a = attributes(path);
   return a && !(*a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+std::optional<std::wstring> final_path(HANDLE h) {
+  std::wstring buffer(512, L'\0');
+  for (int i = 0; i < 2; ++i) {
+    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (n == 0) return std::nullopt;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.resize(n + 1);
+  }
+  return std::nullopt;
+}
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool entry_is_link(const fs::path& path) {
+  Handle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry.valid()) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return true;
+  }
+  // Where the handle went through a link, its file's own path names another folder or file.
+  const auto parent = win_path::parent(path);
+  if (!parent) return false;
+  Handle folder(CreateFileW(parent->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.valid()) return false;
+  const auto file_path = final_path(entry.get());
+  const auto folder_path = final_path(folder.get());
+  if (!file_path || !folder_path) return false;
+  const std::size_t cut = file_path->find_last_of(L'\\');
+  if (cut == std::wstring::npos) return false;
+  std::wstring_view folder_of_file = std::wstring_view(*file_path).substr(0, cut);
+  std::wstring_view want_folder = *folder_path;
+  while (!want_folder.empty() && want_folder.back() == L'\\') want_folder.remove_suffix(1);
+  return !same_name(folder_of_file, want_folder) ||
+         !same_name(std::wstring_view(*file_path).substr(cut + 1), path.filename().native());
 }
 
 bool is_link(const fs::path& path) {

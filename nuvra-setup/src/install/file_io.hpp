@@ -13,8 +13,40 @@ namespace nuvra_setup {
 // The error of the calling thread's last failed Win32 call.
 std::error_code last_error();
 
-// Creates or truncates the file and writes all bytes.
+// A file this program has just made, open for writing. It is made with CREATE_NEW, so neither a link
+// nor an earlier file at its name is ever written through: when the name is taken, the bytes go into
+// a fresh file beside it that `finish` renames onto the name (a rename replaces a link, never what it
+// points to). Dropped unfinished, the file is deleted, so a write cut short leaves no partial file.
+class NewFile {
+ public:
+  NewFile() = default;
+  ~NewFile();
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+
+  // Appends the bytes, in pieces of at most 1 MiB.
+  std::error_code write(std::span<const std::uint8_t> bytes);
+  // Closes the file and puts it at its name.
+  std::error_code finish();
+  // The name was taken when the file was made: the bytes go to a file beside it until `finish`.
+  bool beside_its_name() const { return !name_.empty(); }
+
+  friend std::error_code create_new_file(const std::filesystem::path& path, NewFile& file);
+
+ private:
+  void abandon();
+  void* handle_ = nullptr;
+  std::filesystem::path written_;  // the file the bytes go into
+  std::filesystem::path name_;     // where finish puts it, when that is another name
+};
+
+std::error_code create_new_file(const std::filesystem::path& path, NewFile& file);
+
+// Writes all bytes into a new file at the path, through NewFile: the file there (or a link) is
+// replaced, never written through.
 std::error_code write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Copies the file at `from` into `to` in pieces of 1 MiB through one reused buffer.
+std::error_code copy_file_into(const std::filesystem::path& from, NewFile& to);
 std::error_code read_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 std::error_code delete_file(const std::filesystem::path& path);
 // Renames `from` to `to`, replacing a file of that name.
@@ -28,6 +60,10 @@ bool is_file(const std::filesystem::path& path);
 
 // The entry itself is a reparse point (a junction or a symbolic link); the link is not followed.
 bool is_link(const std::filesystem::path& path);
+
+// The entry at the path is a link of any kind: a reparse point, or, where the system shows a link to
+// a file as the file itself, an entry whose file lies under another folder or name.
+bool entry_is_link(const std::filesystem::path& path);
 
 // Removes the folder with everything in it (or the file). A link met on the way is removed itself,
 // never what it points to. Failures are ignored.

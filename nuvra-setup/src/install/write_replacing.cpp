@@ -1,31 +1,43 @@
 #include "install/write_replacing.hpp"
 
-#include "install/file_io.hpp"
 #include "install/win_path.hpp"
 
 namespace nuvra_setup {
 
 namespace fs = std::filesystem;
 
-StepResult write_replacing(const fs::path& target, std::span<const std::uint8_t> bytes, Lang lang) {
+StepResult write_replacing(const fs::path& target, const FileContent& content, Lang lang) {
   fs::path temp = target;
   temp.replace_extension(L"new");
 
-  if (auto ec = write_file(temp, bytes)) return StepResult::failure(io_error_string(ec));
+  NewFile file;
+  if (auto ec = create_new_file(temp, file)) return StepResult::failure(io_error_string(ec));
+  if (auto failed = content(file)) return StepResult::failure(*failed);  // the file goes with `file`
+  if (auto ec = file.finish()) return StepResult::failure(io_error_string(ec));
 
-  if (path_exists(target)) {
-    if (auto ec = delete_file(target)) {
-      (void)delete_file(temp);
-      const char* message = lang == Lang::Vi
-                                ? "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại:"
-                                : "Could not replace a running file. Close all Nuvra Office apps and click Retry:";
-      return StepResult::failure(std::string(message) + " " + win_path::display(target) + " (" +
-                                 io_error_string(ec) + ")");
-    }
+  // The rename replaces whatever entry holds the target's name (a link is replaced, never followed);
+  // a running program cannot be replaced.
+  const bool replacing = path_exists(target) || entry_is_link(target);
+  if (auto ec = move_replacing(temp, target)) {
+    if (!replacing) return StepResult::failure(io_error_string(ec));
+    (void)delete_file(temp);
+    const char* message = lang == Lang::Vi
+                              ? "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại:"
+                              : "Could not replace a running file. Close all Nuvra Office apps and click Retry:";
+    return StepResult::failure(std::string(message) + " " + win_path::display(target) + " (" +
+                               io_error_string(ec) + ")");
   }
-
-  if (auto ec = move_replacing(temp, target)) return StepResult::failure(io_error_string(ec));
   return StepResult::success();
+}
+
+StepResult write_replacing(const fs::path& target, std::span<const std::uint8_t> bytes, Lang lang) {
+  return write_replacing(
+      target,
+      [bytes](NewFile& out) -> std::optional<std::string> {
+        if (auto ec = out.write(bytes)) return io_error_string(ec);
+        return std::nullopt;
+      },
+      lang);
 }
 
 std::string not_writable_error(Lang lang, const fs::path& folder, const std::error_code& error) {
