@@ -1,5 +1,5 @@
-# The embedded payload: six program files, each compressed at build time to a raw DEFLATE stream
-# and included into the setup program's read-only data. Files in assets/payload/ are used as they
+# The embedded payload: six program files, each compressed at build time to a raw DEFLATE stream of
+# independently unpackable blocks (with an index of where each starts) and included into the setup program's read-only data. Files in assets/payload/ are used as they
 # are; a missing one is replaced by a stand-in padded to the size the suite's build gives it.
 
 # Build-host tool of ours, compiled with the host's compiler and zlib.
@@ -50,7 +50,7 @@ foreach(row IN LISTS NUVRA_PAYLOAD_ROWS)
       VERBATIM)
   endif()
   set(stream ${payload_dir}/${name}.deflate)
-  add_custom_command(OUTPUT ${stream}
+  add_custom_command(OUTPUT ${stream} ${stream}.blocks
     COMMAND ${NUVRA_PACK} deflate ${file} ${stream}
     DEPENDS ${file} ${NUVRA_PACK}
     COMMENT "Compressing ${name}"
@@ -59,7 +59,7 @@ foreach(row IN LISTS NUVRA_PAYLOAD_ROWS)
   list(APPEND size_args ${name}=${file})
   list(APPEND table_args ${name}=${file}=${stream})
   list(APPEND payload_inputs ${file})
-  list(APPEND payload_streams ${stream})
+  list(APPEND payload_streams ${stream} ${stream}.blocks)
 endforeach()
 
 set(NUVRA_PAYLOAD_SIZES_CPP ${payload_dir}/payload_sizes.cpp)

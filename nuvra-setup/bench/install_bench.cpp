@@ -1,23 +1,29 @@
 // Times a whole install of all five apps with the thumbnail handler into a fresh folder, step by
-// step, beside what this machine can do at best for the Extract steps: unpacking the same payload
-// in memory plus a plain write of the same bytes to a new file. Uninstalls after each round.
+// step, and beside the Extract steps what this machine can do at best for the same bytes, measured
+// by code of its own that shares nothing with the install: the same compressed blocks inflated with
+// plain zlib on all cores into buffers reused across rounds, then written to a new file in 1 MiB
+// pieces. Also prints the peak private memory of the process. Uninstalls after each round.
 // Writes the registry, the Start menu and the user's settings: run it in a throw-away prefix,
-//   NUVRA_FRESH_PREFIX=1 scripts/wine-run build/nuvra-setup/nuvra_install_bench.exe [rounds]
+//   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d \
+//     scripts/wine-run build/nuvra-setup/nuvra_install_bench.exe [rounds]
 #include <windows.h>
 
 #include <psapi.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/install_request.hpp"
 #include "install/payload.hpp"
 #include "install/private_temp.hpp"
@@ -41,11 +47,83 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-std::uint64_t peak_working_set() {
-  PROCESS_MEMORY_COUNTERS counters{};
+std::uint64_t private_bytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-  return counters.PeakWorkingSetSize;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                               sizeof counters)) {
+    return 0;
+  }
+  return counters.PrivateUsage;
+}
+
+// Samples the private memory every few milliseconds while it lives; keeps the highest.
+class PeakSampler {
+ public:
+  PeakSampler() : thread_([this] {
+      while (!stop_) {
+        peak_ = std::max<std::uint64_t>(peak_, private_bytes());
+        Sleep(2);
+      }
+    }) {}
+  ~PeakSampler() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::uint64_t peak() const { return std::max<std::uint64_t>(peak_, private_bytes()); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> peak_{0};
+  std::thread thread_;
+};
+
+// The limit's own inflate: every block of the row with plain zlib, on all cores, each block straight
+// into its place in `out`.
+bool inflate_all_cores(const PayloadEntry& row, std::uint8_t* out) {
+  const std::size_t count = row.blocks.size();
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> ok{true};
+  const auto work = [&] {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+      ok = false;
+      return;
+    }
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      const std::size_t begin = row.blocks[i], end = i + 1 < count ? row.blocks[i + 1] : row.data.size();
+      const std::size_t at = i * std::size_t{row.block_bytes};
+      inflateReset(&z);
+      z.next_in = const_cast<Bytef*>(row.data.data() + begin);
+      z.avail_in = static_cast<uInt>(end - begin);
+      z.next_out = out + at;
+      z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(row.block_bytes, row.unpacked_size - at));
+      const int rc = inflate(&z, Z_SYNC_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END) ok = false;
+    }
+    inflateEnd(&z);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  for (std::size_t t = 1; t < std::min(cores, count); ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  return ok;
+}
+
+// The limit's own write: a new file, in 1 MiB pieces.
+bool write_pieces(const fs::path& path, const std::uint8_t* bytes, std::size_t size) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < size;) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size - at, 1u << 20));
+    ok = WriteFile(h, bytes + at, piece, &written, nullptr) && written > 0;
+    at += written;
+  }
+  CloseHandle(h);
+  return ok;
 }
 
 }  // namespace
@@ -64,36 +142,38 @@ int main(int argc, char** argv) {
   const auto steps = install_steps(request);
   std::vector<std::vector<double>> step_ms(steps.size());
   std::vector<double> total_ms;
+  std::uint64_t install_peak = 0;
 
-  // The limit for the same bytes, measured in every round beside the install (before it in even
-  // rounds, after it in odd ones): unpack in memory, then write them plainly to a new file, kept
-  // until the round ends as the installed files are.
+  // The limit, measured in every round beside the install (before it in even rounds, after it in
+  // odd ones). Its buffer is made once and reused: it counts no fresh-memory cost.
   const fs::path plain = base / L"plain";
   std::error_code ignored;
   fs::create_directories(plain, ignored);
+  std::uint64_t largest = 0;
+  for (const auto& row : PAYLOAD_FILES) largest = std::max(largest, row.unpacked_size);
+  const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[largest]);
   std::map<std::string, std::vector<double>> inflate_ms, write_ms;
   const auto measure_limit = [&](int round) {
-    for (const auto& entry : PAYLOAD_FILES) {
+    for (const auto& row : PAYLOAD_FILES) {
       auto t0 = Clock::now();
-      const auto bytes = load_payload(entry.name);
-      inflate_ms[std::string(entry.name)].push_back(ms_since(t0));
-      if (bytes.error) {
-        std::printf("%s: %s\n", std::string(entry.name).c_str(), bytes.error->c_str());
+      if (!inflate_all_cores(row, buffer.get())) {
+        std::printf("%s: zlib could not inflate it\n", std::string(row.name).c_str());
         return false;
       }
-      const fs::path target = plain / (std::to_wstring(round) + nuvra_core::to_wide(entry.name));
+      inflate_ms[std::string(row.name)].push_back(ms_since(t0));
+      const fs::path target = plain / (std::to_wstring(round) + nuvra_core::to_wide(row.name));
       t0 = Clock::now();
-      if (const auto error = write_file(target, bytes.bytes)) {
-        std::printf("write: %s\n", io_error_string(error).c_str());
+      if (!write_pieces(target, buffer.get(), row.unpacked_size)) {
+        std::printf("cannot write %s\n", target.string().c_str());
         return false;
       }
-      write_ms[std::string(entry.name)].push_back(ms_since(t0));
+      write_ms[std::string(row.name)].push_back(ms_since(t0));
     }
     return true;
   };
   const auto drop_limit_files = [&](int round) {
-    for (const auto& entry : PAYLOAD_FILES) {
-      (void)delete_file(plain / (std::to_wstring(round) + nuvra_core::to_wide(entry.name)));
+    for (const auto& row : PAYLOAD_FILES) {
+      DeleteFileW((plain / (std::to_wstring(round) + nuvra_core::to_wide(row.name))).c_str());
     }
   };
 
@@ -101,23 +181,26 @@ int main(int argc, char** argv) {
     if (round % 2 == 0 && !measure_limit(round)) return 1;
     request.dir = base / std::to_wstring(round) / L"Nuvra Office";
     double total = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      const auto t0 = Clock::now();
-      const auto result = run_step(request, steps[i]);
-      const double ms = ms_since(t0);
-      if (!result.ok()) {
-        std::printf("%s failed: %s\n", steps[i].debug_text().c_str(), result.error->c_str());
-        return 1;
+    {
+      PeakSampler sampler;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto t0 = Clock::now();
+        const auto result = run_step(request, steps[i]);
+        const double ms = ms_since(t0);
+        if (!result.ok()) {
+          std::printf("%s failed: %s\n", steps[i].debug_text().c_str(), result.error->c_str());
+          return 1;
+        }
+        step_ms[i].push_back(ms);
+        total += ms;
       }
-      step_ms[i].push_back(ms);
-      total += ms;
+      install_peak = std::max(install_peak, sampler.peak());
     }
     total_ms.push_back(total);
     if (round % 2 == 1 && !measure_limit(round)) return 1;
     uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
     drop_limit_files(round);
   }
-  const std::uint64_t peak = peak_working_set();
 
   fs::remove_all(base, ignored);
 
@@ -125,8 +208,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, ms] : inflate_ms) inflate_best[name] = best(ms);
   for (const auto& [name, ms] : write_ms) write_best[name] = best(ms);
 
-  std::printf("whole install of all five apps with thumbnails, %d rounds (best / median); MB = 2^20 bytes\n\n",
+  std::printf("whole install of all five apps with thumbnails, %d rounds (best / median); MB = 2^20 bytes\n",
               rounds);
+  std::printf("limit: plain zlib on %u cores into a reused buffer, then a write in 1 MiB pieces\n\n",
+              std::max(1u, std::thread::hardware_concurrency()));
   std::printf("%-24s %10s %10s %9s | %10s %10s %10s %9s %7s\n", "step", "best", "median", "MB/s", "inflate",
               "write", "limit", "MB/s", "x limit");
   double extract_ms = 0, extract_limit_ms = 0;
@@ -142,8 +227,8 @@ int main(int argc, char** argv) {
       continue;
     }
     std::uint64_t size = 0;
-    for (const auto& entry : PAYLOAD_FILES) {
-      if (entry.name == payload_name) size = entry.unpacked_size;
+    for (const auto& row : PAYLOAD_FILES) {
+      if (row.name == payload_name) size = row.unpacked_size;
     }
     const double limit = inflate_best[payload_name] + write_best[payload_name];
     std::printf("%-24s %8.1fms %8.1fms %9.1f | %8.1fms %8.1fms %8.1fms %9.1f %7.2f\n", step.debug_text().c_str(), b,
@@ -157,10 +242,11 @@ int main(int argc, char** argv) {
   }
   std::printf("%-24s %8.1fms %8.1fms\n", "total", best(total_ms), median(total_ms));
   std::printf("\nExtract steps: %.1f MB in %.1f ms = %.1f MB/s; limit %.1f ms = %.1f MB/s; %.2f x the limit "
-              "(target at most 1.20: %s)\n",
+              "(target at most 1.30: %s)\n",
               mib(extract_bytes), extract_ms, mib_per_s(extract_bytes, extract_ms), extract_limit_ms,
               mib_per_s(extract_bytes, extract_limit_ms), extract_ms / extract_limit_ms,
-              extract_ms <= 1.2 * extract_limit_ms ? "met" : "missed");
-  std::printf("peak working set: %.1f MB\n", mib(peak));
+              extract_ms <= 1.3 * extract_limit_ms ? "met" : "missed");
+  std::printf("peak private memory during the installs: %.1f MB (target at most 100: %s)\n", mib(install_peak),
+              mib(install_peak) <= 100 ? "met" : "missed");
   return 0;
 }

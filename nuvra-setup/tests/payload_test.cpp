@@ -10,6 +10,7 @@
 
 #include "beside_program.hpp"
 #include "install/payload.hpp"
+#include "install/write_replacing.hpp"
 #include "payload_sources.hpp"
 
 using namespace nuvra_setup;
@@ -32,6 +33,41 @@ std::vector<std::uint8_t> deflate_raw(std::string_view text, int level = 9) {
   deflate(&z, Z_FINISH);
   out.resize(z.total_out);
   deflateEnd(&z);
+  return out;
+}
+
+// A raw DEFLATE stream with a full flush after every `block` bytes, and where each block starts.
+struct Blocked {
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint32_t> starts;
+};
+Blocked deflate_blocks(std::span<const std::uint8_t> in, std::size_t block) {
+  Blocked out;
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  out.data.resize(deflateBound(&z, uLong(in.size())) + 64 * (in.size() / block + 1));
+  z.next_out = out.data.data();
+  z.avail_out = uInt(out.data.size());
+  for (std::size_t at = 0; at < in.size(); at += block) {
+    out.starts.push_back(std::uint32_t(z.total_out));
+    const std::size_t take = std::min(block, in.size() - at);
+    z.next_in = const_cast<Bytef*>(in.data() + at);
+    z.avail_in = uInt(take);
+    deflate(&z, at + take == in.size() ? Z_FINISH : Z_FULL_FLUSH);
+  }
+  out.data.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Bytes that compress somewhat, different in every block.
+std::vector<std::uint8_t> sample_bytes(std::size_t size) {
+  std::vector<std::uint8_t> out(size);
+  std::uint32_t x = 12345;
+  for (std::size_t i = 0; i < size; ++i) {
+    x = x * 1103515245u + 12345u;
+    out[i] = std::uint8_t((x >> 24) % 16 + (i / 4096) % 7);
+  }
   return out;
 }
 
@@ -68,6 +104,93 @@ TEST(PayloadFiles, EveryFileRoundTrips) {
     const auto original = read_all(std::filesystem::path(std::string(source.path)));
     EXPECT_TRUE(got.bytes == original) << "differs from " << source.path;
   }
+}
+
+// Each stream is one valid raw DEFLATE stream: a plain decoder from the start gets the whole file.
+// Its index fits it: blocks in order, one per block of unpacked bytes.
+TEST(PayloadFiles, EveryStreamIsOnePlainStreamWithAFittingIndex) {
+  for (const auto& source : PAYLOAD_SOURCES) {
+    SCOPED_TRACE(std::string(source.name));
+    const auto row = std::find_if(PAYLOAD_FILES.begin(), PAYLOAD_FILES.end(),
+                                  [&](const auto& e) { return e.name == source.name; });
+    std::vector<std::uint8_t> plain(row->unpacked_size + 1);
+    z_stream z{};
+    ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+    z.next_in = const_cast<Bytef*>(row->data.data());
+    z.avail_in = uInt(row->data.size());
+    z.next_out = plain.data();
+    z.avail_out = uInt(plain.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.avail_in, 0u);
+    plain.resize(z.total_out);
+    inflateEnd(&z);
+    EXPECT_TRUE(plain == read_all(std::filesystem::path(std::string(source.path))));
+
+    ASSERT_GT(row->block_bytes, 0u);
+    EXPECT_EQ(row->blocks.size(), (row->unpacked_size + row->block_bytes - 1) / row->block_bytes);
+    EXPECT_EQ(row->blocks[0], 0u);
+    EXPECT_TRUE(std::is_sorted(row->blocks.begin(), row->blocks.end()));
+    EXPECT_LT(row->blocks.back(), row->data.size());
+  }
+}
+
+// Unpacked on all cores, the blocks reach the file in order; a damaged block fails the write with
+// the decoder's text and leaves no ".new" file; a failing write stops the unpacking with its text.
+TEST(UnpackPayload, BlocksInOrderAndFailuresLeaveNothing) {
+  const std::size_t block = 256 * 1024;
+  const auto original = sample_bytes(9 * block + 1234);
+  const Blocked good = deflate_blocks(original, block);
+  ASSERT_EQ(good.starts.size(), 10u);
+  const PayloadEntry entry{"blocks.exe", original.size(), good.data, good.starts, std::uint32_t(block)};
+  const PayloadEntry table[] = {entry};
+
+  const PayloadBytes whole = load_payload(table, "blocks.exe");
+  ASSERT_FALSE(whole.error) << *whole.error;
+  EXPECT_TRUE(whole.bytes == original);
+  EXPECT_EQ(whole.bytes.capacity(), original.size());
+
+  BesideProgram beside;
+  const auto target = beside.folder() / L"payload-test-blocks.exe";
+  const auto written = write_replacing(
+      target, [&](NewFile& out) { return unpack_payload(entry, [&](auto piece) { return out.write(piece); }); },
+      Lang::Vi);
+  ASSERT_TRUE(written.ok()) << *written.error;
+  EXPECT_TRUE(read_all(target) == original);
+
+  // A damaged middle block, a block cut short, and an index that points past the stream.
+  auto damaged = good.data;
+  for (std::size_t i = good.starts[4] + 10; i < good.starts[4] + 400; ++i) damaged[i] ^= 0x5A;
+  auto cut = good.starts;
+  cut[6] = cut[5] + 100;
+  auto past = good.starts;
+  past[8] = std::uint32_t(good.data.size() + 10);
+  struct {
+    const char* what;
+    std::span<const std::uint8_t> data;
+    std::span<const std::uint32_t> starts;
+  } cases[] = {{"damaged", damaged, good.starts}, {"cut", good.data, cut}, {"past", good.data, past}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PayloadEntry bad{"hong.exe", original.size(), c.data, c.starts, std::uint32_t(block)};
+    const auto failed = write_replacing(
+        target, [&](NewFile& out) { return unpack_payload(bad, [&](auto piece) { return out.write(piece); }); },
+        Lang::En);
+    ASSERT_TRUE(failed.error);
+    EXPECT_TRUE(failed.error->starts_with("Giải nén hong.exe lỗi: ")) << *failed.error;
+    EXPECT_GT(failed.error->size(), std::string("Giải nén hong.exe lỗi: ").size());
+    EXPECT_FALSE(std::filesystem::exists(beside.folder() / L"payload-test-blocks.new"));
+    EXPECT_TRUE(read_all(target) == original);  // the installed file is untouched
+    const PayloadEntry bad_table[] = {bad};
+    EXPECT_TRUE(load_payload(bad_table, "hong.exe").bytes.empty());
+  }
+
+  std::size_t handed = 0;
+  const auto stopped = unpack_payload(entry, [&](std::span<const std::uint8_t> piece) {
+    handed += piece.size();
+    return handed > 3 * block ? std::error_code(ERROR_DISK_FULL, std::system_category()) : std::error_code{};
+  });
+  EXPECT_EQ(stopped, io_error_string(std::error_code(ERROR_DISK_FULL, std::system_category())));
+  std::filesystem::remove(target);
 }
 
 #if NUVRA_PAYLOAD_ALL_STANDINS

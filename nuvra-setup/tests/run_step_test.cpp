@@ -12,6 +12,7 @@
 #include "install/install_request.hpp"
 #include "install/reg_file.hpp"
 #include "install/run_step.hpp"
+#include "folder_link.hpp"
 #include "settings/settings.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
@@ -153,6 +154,55 @@ TEST(RunStep, UninstallerCopiesOrIsAlreadyInPlace) {
   EXPECT_TRUE(result.error->starts_with("Could not replace a running file.")) << *result.error;
 
   EXPECT_EQ(install_uninstaller(scratch.path / L"absent.exe", dir, Lang::En).error, sys(ERROR_FILE_NOT_FOUND));
+}
+
+// A user who can write in the install folder plants links at the names the steps write, each to a
+// file outside: every step succeeds, what the links point to stays as it was and is not moved, and
+// each name ends as a plain file of ours.
+TEST(RunStep, LinksPlantedAtTheWrittenNamesAreNeverWrittenThrough) {
+  ScratchDir scratch(L"links");
+  const fs::path outside = scratch.path / L"outside";
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fs::create_directories(outside);
+  fs::create_directories(dir / L"icons");
+  const fs::path program = scratch.path / L"setup.exe";
+  write_text(program, "setup program");
+  const wchar_t* planted[] = {L".nuvra-write-test", L"nuvra-vanban.new", L"nuvra_shell.dll",
+                              L"icons\\nuvra-office.ico", L"Go cai dat Nuvra Office.new"};
+  std::vector<fs::path> secrets;
+  for (const wchar_t* name : planted) {
+    secrets.push_back(outside / (std::to_wstring(secrets.size()) + L".secret"));
+    write_text(secrets.back(), "outside");
+    ASSERT_TRUE(make_file_link(dir / name, secrets.back())) << fs::path(name).string();
+  }
+
+  const auto req = request_for(dir);
+  for (const InstallStep step : {InstallStep{InstallStep::Prepare}, InstallStep::extract(AppId::VanBan),
+                                 InstallStep{InstallStep::ShellExtension}, InstallStep{InstallStep::Icons}}) {
+    const auto result = run_step(req, step);
+    EXPECT_TRUE(result.ok()) << step.debug_text() << ": " << *result.error;
+  }
+  const auto copied = install_uninstaller(program, dir, Lang::En);
+  EXPECT_TRUE(copied.ok()) << *copied.error;
+
+  for (const auto& secret : secrets) EXPECT_EQ(read_file(secret), "outside") << secret.string();
+  std::size_t outside_files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside)) ++outside_files;
+  EXPECT_EQ(outside_files, secrets.size());
+  EXPECT_FALSE(fs::exists(dir / L".nuvra-write-test"));
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.new"));
+  EXPECT_FALSE(fs::exists(dir / L"Go cai dat Nuvra Office.new"));
+  for (const wchar_t* name : {L"nuvra-vanban.exe", L"nuvra_shell.dll", L"icons\\nuvra-office.ico",
+                              L"Go cai dat Nuvra Office.exe"}) {
+    EXPECT_FALSE(entry_is_link(dir / name)) << fs::path(name).string();
+  }
+  EXPECT_EQ(fs::file_size(dir / L"nuvra-vanban.exe"), 34455552u);
+  EXPECT_EQ(fs::file_size(dir / L"nuvra_shell.dll"), 2903552u);
+  EXPECT_EQ(read_file(dir / L"Go cai dat Nuvra Office.exe"), "setup program");
+  // The link was replaced, not moved aside under an old handler's name.
+  for (const auto& e : fs::directory_iterator(dir)) {
+    EXPECT_FALSE(e.path().filename().native().starts_with(L"nuvra_shell.dll.old-")) << e.path().string();
+  }
 }
 
 TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {

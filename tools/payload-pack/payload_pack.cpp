@@ -4,15 +4,18 @@
 //   payload-pack standin <program> <size> <out>
 //       the program followed by machine-code-like filler, exactly <size> bytes
 //   payload-pack deflate <in> <out>
-//       <in> as one raw DEFLATE stream (no header, no checksum), level 9
+//       <in> as one raw DEFLATE stream (no header, no checksum), level 9, with a full flush after
+//       every block of 2 MiB; <out>.blocks lists the block size and where each block starts
 //   payload-pack sizes <out.cpp> <name>=<file>...
 //       the table of payload names and unpacked sizes
 //   payload-pack payload <out.cpp> <out.S> <name>=<file>=<deflated>...
-//       the payload table, and the assembly that includes the compressed streams (.incbin)
+//       the payload table with each stream's block index (<deflated>.blocks), and the assembly
+//       that includes the compressed streams (.incbin)
 //   payload-pack icons <out.cpp> <out.S> <name>=<file>...
 //       the icon table, and the assembly that includes the icon files
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -176,20 +179,51 @@ int cmd_standin(const std::string& program, const std::string& size_text, const 
   return 0;
 }
 
+// Each block starts byte-aligned with an empty window, so it can be unpacked on its own; the whole
+// is still one valid stream for a decoder reading from the start.
+constexpr std::size_t kBlockBytes = 2u << 20;
+
 int cmd_deflate(const std::string& in_path, const std::string& out_path) {
   const Bytes in = read_file(in_path);
   z_stream z{};
   if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) fail("deflateInit2");
-  Bytes out(deflateBound(&z, static_cast<uLong>(in.size())));
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
+  const std::size_t blocks = std::max<std::size_t>(1, (in.size() + kBlockBytes - 1) / kBlockBytes);
+  Bytes out(deflateBound(&z, static_cast<uLong>(in.size())) + 16 * blocks + 64);
+  std::ostringstream index;
+  index << kBlockBytes << "\n";
   z.next_out = out.data();
   z.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&z, Z_FINISH) != Z_STREAM_END) fail("deflate of " + in_path);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    index << z.total_out << "\n";
+    const std::size_t at = b * kBlockBytes;
+    const std::size_t take = std::min(kBlockBytes, in.size() - std::min(at, in.size()));
+    z.next_in = const_cast<Bytef*>(in.data() + at);
+    z.avail_in = static_cast<uInt>(take);
+    const bool last = b + 1 == blocks;
+    const int rc = deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
+    if (rc != (last ? Z_STREAM_END : Z_OK) || z.avail_in != 0 || z.avail_out == 0) fail("deflate of " + in_path);
+  }
   out.resize(z.total_out);
   deflateEnd(&z);
   write_file(out_path, out.data(), out.size());
+  write_text(out_path + ".blocks", index.str());
   return 0;
+}
+
+// The block size and the block starts written by cmd_deflate.
+struct BlockIndex {
+  std::uint64_t block_bytes = 0;
+  std::vector<std::uint64_t> starts;
+};
+
+BlockIndex read_index(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) fail("cannot read " + path);
+  BlockIndex index;
+  if (!(in >> index.block_bytes)) fail("no block size in " + path);
+  for (std::uint64_t start; in >> start;) index.starts.push_back(start);
+  if (index.starts.empty() || index.starts.front() != 0) fail("no block starts in " + path);
+  return index;
 }
 
 std::vector<std::string> split(const std::string& arg, std::size_t parts) {
@@ -248,12 +282,20 @@ int cmd_payload(const std::string& out_cpp, const std::string& out_s, const std:
   s << kBanner << "#include \"install/payload.hpp\"\n\n";
   for (std::size_t i = 0; i < args.size(); ++i)
     s << "extern \"C\" const std::uint8_t nuvra_payload_" << i << "[];\n";
-  s << "\nnamespace nuvra_setup {\n\nconstinit const std::array<PayloadEntry, " << args.size()
-    << "> PAYLOAD_FILES{{\n";
+  s << "\nnamespace nuvra_setup {\n\nnamespace {\n\n";
+  std::vector<BlockIndex> indexes;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const auto p = split(args[i], 3);
+    indexes.push_back(read_index(p[2] + ".blocks"));
+    s << "constexpr std::uint32_t kBlocks" << i << "[] = {";
+    for (std::size_t b = 0; b < indexes.back().starts.size(); ++b) s << (b ? ", " : "") << indexes.back().starts[b] << "u";
+    s << "};\n";
+  }
+  s << "\n}  // namespace\n\nconstinit const std::array<PayloadEntry, " << args.size() << "> PAYLOAD_FILES{{\n";
   for (std::size_t i = 0; i < args.size(); ++i) {
     const auto p = split(args[i], 3);
     s << "    {" << cpp_string(p[0]) << ", " << file_size(p[1]) << "u, {nuvra_payload_" << i << ", "
-      << file_size(p[2]) << "u}},\n";
+      << file_size(p[2]) << "u}, kBlocks" << i << ", " << indexes[i].block_bytes << "u},\n";
     streams.push_back(p[2]);
   }
   s << "}};\n\n}  // namespace nuvra_setup\n";

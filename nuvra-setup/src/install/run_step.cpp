@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
@@ -50,24 +51,37 @@ StepResult prepare(const InstallRequest& request) {
   return StepResult::success();
 }
 
+// The payload file's bytes into `out`: an embedded one unpacked on all cores, any other read whole
+// from beside the program.
+std::optional<std::string> payload_content(std::string_view name, NewFile& out) {
+  const auto write = [&out](std::span<const std::uint8_t> piece) { return out.write(piece); };
+  if (const PayloadEntry* entry = embedded_payload(name)) return unpack_payload(*entry, write);
+  const PayloadBytes payload = load_payload(name);
+  if (payload.error) return payload.error;
+  if (const auto error = out.write(payload.bytes)) return io_error_string(error);
+  return std::nullopt;
+}
+
 StepResult extract(const InstallRequest& request, AppId app) {
   const std::string_view name = exe_name(app);
-  const PayloadBytes payload = load_payload(name);
-  if (payload.error) return StepResult::failure(*payload.error);
-  return write_replacing(join(request.dir, name), payload.bytes, request.lang);
+  return write_replacing(
+      join(request.dir, name), [name](NewFile& out) { return payload_content(name, out); }, request.lang);
 }
 
 StepResult shell_extension(const InstallRequest& request) {
-  const PayloadBytes payload = load_payload(kShellExtensionFile);
-  if (payload.error) return StepResult::failure(*payload.error);
   const fs::path target = join(request.dir, kShellExtensionFile);
-  if (path_exists(target)) {
-    // Explorer may hold the old handler loaded: it is moved aside, never deleted here.
+  NewFile out;
+  if (const auto error = create_new_file(target, out)) return fail(error);
+  if (auto failed = payload_content(kShellExtensionFile, out)) return StepResult::failure(*failed);
+  // The name was taken: an earlier handler, which Explorer may hold loaded, is moved aside, never
+  // deleted here. A link there is not moved (that would move what it points to): the new file
+  // replaces it.
+  if (out.beside_its_name() && path_exists(target) && !entry_is_link(target)) {
     const fs::path aside =
         join(request.dir, std::string(kShellExtensionFile) + ".old-" + std::to_string(nuvra_core::unix_now_secs()));
     MoveFileExW(target.c_str(), aside.c_str(), 0);
   }
-  if (const auto error = write_file(target, payload.bytes)) return fail(error);
+  if (const auto error = out.finish()) return fail(error);
   return StepResult::success();
 }
 
@@ -103,9 +117,14 @@ StepResult settings(const InstallRequest& request) {
 StepResult install_uninstaller(const fs::path& program, const fs::path& dir, Lang lang) {
   const fs::path target = win_path::join(dir, fs::path(std::wstring(kUninstallerFile)));
   if (win_path::equal(program, target)) return StepResult::success();
-  std::vector<std::uint8_t> bytes;
-  if (const auto error = read_file(program, bytes)) return fail(error);
-  return write_replacing(target, bytes, lang);
+  // Streamed: the program carries the whole payload, which is not read into memory.
+  return write_replacing(
+      target,
+      [&program](NewFile& out) -> std::optional<std::string> {
+        if (const auto error = copy_file_into(program, out)) return io_error_string(error);
+        return std::nullopt;
+      },
+      lang);
 }
 
 StepResult import_reg_text(std::string_view text, const fs::path& reg) {
