@@ -18,6 +18,7 @@
 #include "folder_link.hpp"
 #include "log/log.hpp"
 #include "pending_renames.hpp"
+#include "registry_reader.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
@@ -36,15 +37,30 @@ namespace {
 fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto nl = text.find('\n', at);
-    lines.push_back(text.substr(at, nl - at));
-    at = nl == std::string::npos ? text.size() : nl + 1;
-  }
-  return lines;
+RegRunner no_reg() {
+  return [](const std::vector<std::wstring>&) {};
 }
+
+void set_reg_text(const std::wstring& key, const std::wstring& name, const std::wstring& text) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(h, name.empty() ? nullptr : name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(h);
+}
+
+// Stands in for reg: keeps each run's arguments, as UTF-8, in order.
+struct RegRecorder {
+  std::vector<std::vector<std::string>> runs;
+  RegRunner runner() {
+    return [this](const std::vector<std::wstring>& args) {
+      std::vector<std::string> run;
+      for (const auto& a : args) run.push_back(to_utf8(a));
+      runs.push_back(std::move(run));
+    };
+  }
+};
 
 const char* const kSuiteFiles[] = {
     "nuvra-vanban.exe", "nuvra-bangtinh.exe", "nuvra-trinhchieu.exe", "nuvra-pdf.exe", "nuvra-ghichu.exe",
@@ -70,15 +86,13 @@ class Uninstall : public testing::Test {
 
 TEST_F(Uninstall, TwentySixRegRunsInOrder) {
   ScratchDir scratch(L"un-reg");
-  const fs::path log = scratch.path / L"args.log";
-  EnvGuard env(L"NUVRA_PROBE_ARGS_LOG", log.native());
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, tool_probe()).ok());
+  RegRecorder reg;
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, reg.runner()).ok());
   const std::string S = "HKEY_LOCAL_MACHINE\\SOFTWARE";
-  const auto key = [](const std::string& k) { return "delete\x1f" + k + "\x1f/f\x1f"; };
-  const auto value = [](const std::string& k, const std::string& v) {
-    return "delete\x1f" + k + "\x1f/v\x1f" + v + "\x1f/f\x1f";
-  };
-  const std::vector<std::string> expected{
+  using Run = std::vector<std::string>;
+  const auto key = [](const std::string& k) { return Run{"delete", k, "/f"}; };
+  const auto value = [](const std::string& k, const std::string& v) { return Run{"delete", k, "/v", v, "/f"}; };
+  const std::vector<Run> expected{
       key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"),
       key(S + "\\Classes\\CLSID\\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"),
       key(S + "\\Nuvra Office"),
@@ -106,7 +120,7 @@ TEST_F(Uninstall, TwentySixRegRunsInOrder) {
       value(S + "\\Classes\\.nbk\\OpenWithProgids", "NuvraOffice.GhiChu.Notebook"),
       value(S + "\\RegisteredApplications", "Nuvra Office"),
   };
-  EXPECT_EQ(split_lines(read_file(log)), expected);
+  EXPECT_EQ(reg.runs, expected);
 }
 
 TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
@@ -117,7 +131,7 @@ TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
   fs::create_directories(dir / L"nuvra-pdf.exe.d");
 
   Capture capture;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::Vi, no_reg()).ok());
   for (const char* name : kSuiteFiles) EXPECT_FALSE(fs::exists(dir / P(name))) << name;
   for (const char* name : kKeptFiles) EXPECT_EQ(read_file(dir / P(name)), "mine") << name;
   EXPECT_FALSE(fs::exists(dir / L"icons"));
@@ -131,7 +145,7 @@ TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
   for (const char* name : kKeptFiles) fs::remove(dir / P(name));
   fs::remove(dir / L"nuvra-pdf.exe.d");
   Capture english;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   EXPECT_FALSE(fs::exists(dir));
   ASSERT_EQ(english.of(kInstallTarget).size(), 1u);
   EXPECT_EQ(english.of(kInstallTarget)[0].text, "Nuvra Office removed (" + to_utf8(dir.native()) + ")");
@@ -147,7 +161,7 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
   HANDLE held = CreateFileW(running.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Capture capture;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   CloseHandle(held);
   EXPECT_TRUE(fs::exists(running));
   EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
@@ -167,7 +181,7 @@ TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
   fs::remove_all(dir / L"icons");
   if (!make_folder_link(dir / L"icons", elsewhere)) GTEST_SKIP() << "no folder links here";
 
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   for (const auto& icon : icon_paths(dir)) {
     EXPECT_EQ(read_file(elsewhere / icon.filename()), "the user's") << to_utf8(icon.native());
   }
@@ -192,7 +206,7 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   write_text(*desktop / L"Nuvra Writer (2).lnk", "the user's own");
 
   ScratchDir scratch(L"un-links");
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_FALSE(fs::exists(*start));
   for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
   EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
@@ -213,7 +227,7 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
   if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
 
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
   EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
   EXPECT_FALSE(fs::exists(*start / L"Extras"));
@@ -221,14 +235,31 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   RemoveDirectoryW(start->c_str());
 }
 
-TEST_F(Uninstall, NothingInstalledWithTheRealReg) {
-  ScratchDir scratch(L"un-none");
+// The real reg removes the suite's keys and its values in shared keys, and nothing beside them;
+// the keys and values that are not there (most of them) fail and are ignored.
+TEST_F(Uninstall, RealRegRemovesTheSuiteKeysAndValuesOnly) {
+  const std::wstring S = L"SOFTWARE";
+  set_reg_text(S + L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice", L"DisplayName", L"Nuvra Office");
+  set_reg_text(S + L"\\Nuvra Office\\Capabilities", L"ApplicationName", L"Nuvra Office");
+  set_reg_text(S + L"\\Classes\\NuvraOffice.Pdf.Document", L"", L"PDF");
+  set_reg_text(S + L"\\Classes\\.pdf\\OpenWithProgids", L"NuvraOffice.Pdf.Document", L"");
+  set_reg_text(S + L"\\Classes\\.pdf\\OpenWithProgids", L"Other.Reader", L"");
+  set_reg_text(S + L"\\RegisteredApplications", L"Nuvra Office", L"SOFTWARE\\Nuvra Office\\Capabilities");
+  set_reg_text(S + L"\\RegisteredApplications", L"Other Suite", L"SOFTWARE\\Other\\Capabilities");
+
+  ScratchDir scratch(L"un-realreg");
   Capture capture;
-  const auto result = uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En);
-  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En).ok());
   ASSERT_EQ(capture.of(kInstallTarget).size(), 1u);
   EXPECT_EQ(capture.of(kInstallTarget)[0].level, Level::Info);
   EXPECT_TRUE(pending_deletions().empty());
+  EXPECT_FALSE(reg_key_exists(S + L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"));
+  EXPECT_FALSE(reg_key_exists(S + L"\\Nuvra Office"));
+  EXPECT_FALSE(reg_key_exists(S + L"\\Classes\\NuvraOffice.Pdf.Document"));
+  EXPECT_FALSE(reg_value_exists(S + L"\\Classes\\.pdf\\OpenWithProgids", L"NuvraOffice.Pdf.Document"));
+  EXPECT_TRUE(reg_value_exists(S + L"\\Classes\\.pdf\\OpenWithProgids", L"Other.Reader"));
+  EXPECT_FALSE(reg_value_exists(S + L"\\RegisteredApplications", L"Nuvra Office"));
+  EXPECT_TRUE(reg_value_exists(S + L"\\RegisteredApplications", L"Other Suite"));
 }
 
 // ---- relaunch from a temporary copy ----
@@ -264,7 +295,6 @@ TEST_F(Uninstall, CopyInTheTemporaryFolderRemovesTheInstallAndItself) {
   fill_install(dir);
   const fs::path log = scratch.path / L"relaunch.log";
   EnvGuard log_env(L"NUVRA_RELAUNCH_LOG", log.native());
-  EnvGuard reg_env(L"NUVRA_PROBE_REG", tool_probe().native());
 
   const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", dir.native()}});
   ASSERT_FALSE(run.start_error);

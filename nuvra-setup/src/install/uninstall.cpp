@@ -34,13 +34,13 @@ using nuvra_core::to_wide;
 
 constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
 
-void reg_delete(const fs::path& reg, std::vector<std::wstring> args) {
+void reg_delete(const RegRunner& reg, std::vector<std::wstring> args) {
   args.insert(args.begin(), L"delete");
   args.push_back(L"/f");
-  (void)run_captured(Command{reg, std::move(args)}, "reg delete");
+  reg(args);
 }
 
-void delete_registry(const fs::path& reg) {
+void delete_registry(const RegRunner& reg) {
   const std::wstring s(kSoftware);
   reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"});
   reg_delete(reg, {s + L"\\Classes\\CLSID\\" + to_wide(kThumbnailProviderClsid)});
@@ -105,7 +105,13 @@ bool is_private_temp_folder_name(const std::wstring& name) {
 
 void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
-StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& reg) {
+RegRunner system_reg_runner() {
+  return [](const std::vector<std::wstring>& args) {
+    (void)run_captured(Command{system_tool(L"reg.exe"), args}, "reg delete");
+  };
+}
+
+StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner& reg) {
   const fs::path dir(to_wide(dir_text));
   delete_registry(reg);
   delete_links();
@@ -151,6 +157,6 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& 
   return StepResult::success();
 }
 
-StepResult uninstall_task(std::string_view dir, Lang lang) { return uninstall_with(dir, lang, system_tool(L"reg.exe")); }
+StepResult uninstall_task(std::string_view dir, Lang lang) { return uninstall_with(dir, lang, system_reg_runner()); }
 
 }  // namespace nuvra_setup
