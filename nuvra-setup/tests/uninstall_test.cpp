@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -36,6 +38,13 @@ namespace {
 
 fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
+
+std::vector<std::wstring> names_in(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().native());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 RegRunner no_reg() {
   return [](const std::vector<std::wstring>&) {};
@@ -187,7 +196,85 @@ TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
   }
   EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
   EXPECT_TRUE(pending_deletions().empty());
-  RemoveDirectoryW((dir / L"icons").c_str());
+  remove_link(dir / L"icons");
+}
+
+// Only plain files go: folders and links bearing suite names are not the suite's, and are neither
+// removed nor scheduled for the restart.
+TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
+  ScratchDir scratch(L"un-notplain");
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fill_install(dir);
+  const fs::path outside = scratch.path / L"Documents";
+  fs::create_directories(outside);
+  write_text(outside / L"report.docx", "the user's");
+  write_text(outside / L"notes.txt", "the user's");
+
+  for (const wchar_t* name : {L"nuvra-vanban.exe", L"nuvra_shell.dll.old-5", L"nuvra-x.new"}) {
+    fs::remove(dir / name);
+    fs::create_directories(dir / name);
+    write_text(dir / name / L"inside.txt", "kept");
+  }
+  fs::remove(dir / L"nuvra-pdf.exe");
+  if (!make_folder_link(dir / L"nuvra-pdf.exe", outside)) GTEST_SKIP() << "no folder links here";
+  // Wine shows a host link to a file as a plain file: the link itself may go, its target never.
+  fs::remove(dir / L"nuvra-ghichu.exe");
+  const bool file_link = make_file_link(dir / L"nuvra-ghichu.exe", outside / L"notes.txt");
+
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
+  for (const wchar_t* name : {L"nuvra-vanban.exe", L"nuvra_shell.dll.old-5", L"nuvra-x.new"}) {
+    EXPECT_EQ(read_file(dir / name / L"inside.txt"), "kept") << to_utf8(name);
+  }
+  EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
+  EXPECT_EQ(read_file(outside / L"notes.txt"), "the user's");
+  EXPECT_TRUE(fs::exists(dir / L"nuvra-pdf.exe" / L"report.docx"));
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-bangtinh.exe"));
+  EXPECT_FALSE(fs::exists(dir / L"icons"));
+  EXPECT_TRUE(pending_deletions().empty());
+  if (!file_link) std::cout << "[   NOTE   ] no file link could be made\n";
+  remove_link(dir / L"nuvra-pdf.exe");
+  if (file_link) remove_link(dir / L"nuvra-ghichu.exe");
+}
+
+// An install folder reached through a link (itself one, or below one) is another folder's: nothing
+// is removed, neither there nor in the registry and the Start menu, and the log says why.
+TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
+  ScratchDir scratch(L"un-linkdir");
+  const fs::path real = scratch.path / L"Real" / L"Nuvra Office";
+  fill_install(real);
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+  if (!make_folder_link(scratch.path / L"linkdir", real)) GTEST_SKIP() << "no folder links here";
+  ASSERT_TRUE(make_folder_link(scratch.path / L"linkparent", real.parent_path()));
+
+  const struct {
+    fs::path dir;
+    Lang lang;
+    std::string says;
+  } cases[] = {
+      {scratch.path / L"linkdir", Lang::En, " is a link or lies behind one"},
+      {scratch.path / L"linkparent" / L"Nuvra Office", Lang::Vi, " là liên kết hoặc nằm sau một liên kết"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(to_utf8(c.dir.native()));
+    RegRecorder reg;
+    Capture capture;
+    EXPECT_TRUE(uninstall_with(to_utf8(c.dir.native()), c.lang, reg.runner()).ok());
+    EXPECT_TRUE(reg.runs.empty());
+    for (const char* name : kSuiteFiles) EXPECT_EQ(read_file(real / P(name)), "x") << name;
+    for (const auto& icon : icon_paths(real)) EXPECT_TRUE(fs::exists(icon));
+    EXPECT_TRUE(fs::exists(*start / L"Nuvra Writer.lnk"));
+    const auto records = capture.of(kInstallTarget);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, Level::Warn);
+    EXPECT_TRUE(records[0].text.ends_with(to_utf8(c.dir.native()) + c.says)) << records[0].text;
+  }
+  EXPECT_TRUE(pending_deletions().empty());
+  remove_link(scratch.path / L"linkdir");
+  remove_link(scratch.path / L"linkparent");
+  fs::remove_all(*start);
 }
 
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
@@ -213,7 +300,8 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   fs::remove(*desktop / L"Nuvra Writer (2).lnk");
 }
 
-// A link inside the Start-menu folder goes, but never what it points to.
+// A link inside the Start-menu folder goes, but never what it points to. Wine cannot remove a host
+// link by Windows calls: there the folder stays, holding the link alone, until the test cleans up.
 TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   const auto start = start_menu_dir();
   ASSERT_TRUE(start);
@@ -231,8 +319,15 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
   EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
   EXPECT_FALSE(fs::exists(*start / L"Extras"));
-  RemoveDirectoryW((*start / L"Documents").c_str());
+  if (folder_link_detail::unix_name(*start).empty()) {
+    EXPECT_FALSE(fs::exists(*start));
+  } else {
+    EXPECT_EQ(names_in(*start), std::vector<std::wstring>{L"Documents"});
+  }
+  remove_link(*start / L"Documents");
   RemoveDirectoryW(start->c_str());
+  EXPECT_FALSE(fs::exists(*start));
+  EXPECT_EQ(names_in(outside), std::vector<std::wstring>{L"report.docx"});
 }
 
 // The real reg removes the suite's keys and its values in shared keys, and nothing beside them;

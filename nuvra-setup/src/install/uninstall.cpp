@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/no_follow.hpp"
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
 #include "install/installed_apps.hpp"
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using nuvra_core::ALL_APPS;
+using nuvra_core::files::delete_plain_file;
+using nuvra_core::files::PlainDelete;
 using nuvra_core::to_wide;
 
 constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
@@ -65,7 +68,7 @@ void delete_links() {
   if (const auto desktop = public_desktop_dir()) {
     for (const AppId app : ALL_APPS) {
       for (const Lang lang : {Lang::Vi, Lang::En}) {
-        DeleteFileW(win_path::join(*desktop, app_link_name(app, lang)).c_str());
+        delete_plain_file(win_path::join(*desktop, app_link_name(app, lang)));
       }
     }
   }
@@ -78,17 +81,20 @@ bool is_leftover(const std::string& name) {
   return name.size() > 4 && name.ends_with(".new") && (name.starts_with("nuvra") || name.starts_with("Go cai dat"));
 }
 
+// Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
+// listing; a name that is not valid text is skipped.
 std::vector<fs::path> leftovers(const fs::path& dir) {
   std::vector<fs::path> found;
-  std::error_code error;
-  fs::directory_iterator it(dir, error);
-  if (error) return found;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::wstring name = it->path().filename().native();
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::wstring name = entry.cFileName;
     if (!nuvra_core::is_valid_utf16(name)) continue;
-    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(it->path());
-  }
+    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(win_path::join(dir, fs::path(name)));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
   return found;
 }
 
@@ -99,6 +105,20 @@ bool is_private_temp_folder_name(const std::wstring& name) {
     if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
   }
   return true;
+}
+
+// The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
+void delete_own_copy() {
+  const auto program = running_program_path();
+  const auto temp = temp_folder();
+  if (program && temp && win_path::starts_with(*program, *temp)) {
+    delete_at_reboot(*program);
+    const auto folder = win_path::parent(*program);
+    const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
+    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
+      delete_at_reboot(*folder);
+    }
+  }
 }
 
 }  // namespace
@@ -113,6 +133,15 @@ RegRunner system_reg_runner() {
 
 StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner& reg) {
   const fs::path dir(to_wide(dir_text));
+  if (nuvra_core::files::has_link_on_path(dir)) {
+    // The files there belong to whatever the link leads to.
+    const std::string shown = win_path::display(dir);
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
+                          lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"
+                                           : "Nothing removed: " + shown + " is a link or lies behind one");
+    delete_own_copy();
+    return StepResult::success();
+  }
   delete_registry(reg);
   delete_links();
 
@@ -126,30 +155,20 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
   for (auto& left : leftovers(dir)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
 
+  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
   bool reboot_pending = false;
   for (const auto& file : files) {
-    if (!path_exists(file)) continue;
-    if (!DeleteFileW(file.c_str())) {
+    if (delete_plain_file(file) == PlainDelete::InUse) {
       delete_at_reboot(file);
       reboot_pending = true;
     }
   }
   for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
-    if (!is_folder(folder)) continue;
+    if (!is_folder(folder) || is_link(folder)) continue;
     if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
   }
 
-  // The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
-  const auto program = running_program_path();
-  const auto temp = temp_folder();
-  if (program && temp && win_path::starts_with(*program, *temp)) {
-    delete_at_reboot(*program);
-    const auto folder = win_path::parent(*program);
-    const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
-    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
-      delete_at_reboot(*folder);
-    }
-  }
+  delete_own_copy();
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
                         std::string(lang == Lang::Vi ? "Đã gỡ Nuvra Office" : "Nuvra Office removed") + " (" +
