@@ -357,6 +357,80 @@ TEST_F(Uninstall, RealRegRemovesTheSuiteKeysAndValuesOnly) {
   EXPECT_TRUE(reg_value_exists(S + L"\\RegisteredApplications", L"Other Suite"));
 }
 
+TEST(SameFolder, ComparedAsWindowsReadsPaths) {
+  ScratchDir scratch(L"samefolder");
+  const fs::path here = scratch.path / P("Ứng Dụng");
+  fs::create_directories(here);
+  const std::wstring h = here.native();
+  const struct {
+    std::wstring a, b;
+    bool same;
+  } cases[] = {
+      {L"C:\\Program Files\\Nuvra Office", L"c:\\PROGRAM FILES\\nuvra office", true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:/Program Files/Nuvra Office/", true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\.\\x\\..\\Nuvra Office\\\\", true},
+      {L"C:\\Program Files\\Nuvra Office", L"\\\\?\\C:\\Program Files\\Nuvra Office", true},
+      {L"\\\\server\\share\\Nuvra Office", L"\\\\?\\UNC\\SERVER\\share\\nuvra office", true},
+      {h, to_wide(to_utf8(h).replace(to_utf8(h).find("Ứng Dụng"), std::string("Ứng Dụng").size(), "ứng dụng")), true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\Nuvra Office 2", false},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files", false},
+      {L"C:\\Program Files\\Nuvra Office", L"D:\\Program Files\\Nuvra Office", false},
+      {L"C:\\Apps\\Nuvra Office", L"C:\\Apps\\Nuvra Offices", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_folder(c.a, c.b), c.same) << to_utf8(c.a) << " | " << to_utf8(c.b);
+    EXPECT_EQ(same_folder(c.b, c.a), c.same) << to_utf8(c.b) << " | " << to_utf8(c.a);
+  }
+}
+
+// A copy of the program elsewhere (left in Downloads, say) removes the suite's files in its own
+// folder, and leaves the registered installation's registration, links and files alone.
+TEST_F(Uninstall, UnregisteredCopyLeavesTheRegisteredInstallation) {
+  ScratchDir scratch(L"un-copy");
+  const fs::path installed = scratch.path / L"Program Files" / L"Nuvra Office";
+  const fs::path copy = scratch.path / L"Downloads";
+  fill_install(installed);
+  fill_install(copy);
+  const std::wstring uninstall_key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
+  set_reg_text(uninstall_key, L"InstallLocation", installed.native());
+  set_reg_text(L"SOFTWARE\\Nuvra Office\\Capabilities", L"ApplicationName", L"Nuvra Office");
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+
+  Capture capture;
+  EXPECT_TRUE(uninstall_task(to_utf8(copy.native()), Lang::En).ok());
+  EXPECT_EQ(reg_text(uninstall_key, L"InstallLocation"), installed.native());
+  EXPECT_TRUE(reg_key_exists(L"SOFTWARE\\Nuvra Office\\Capabilities"));
+  EXPECT_TRUE(fs::exists(*start / L"Nuvra Writer.lnk"));
+  for (const char* name : kSuiteFiles) {
+    EXPECT_EQ(read_file(installed / P(name)), "x") << name;
+    EXPECT_FALSE(fs::exists(copy / P(name))) << name;
+  }
+  const std::string shown = to_utf8(copy.native());
+  EXPECT_EQ(capture.of(kInstallTarget),
+            (std::vector<Record>{{std::string(kInstallTarget), Level::Warn,
+                                  "Nuvra Office is installed in " + to_utf8(installed.native()) +
+                                      ": only the files in " + shown + " are removed, its registration and shortcuts stay"},
+                                 {std::string(kInstallTarget), Level::Info, "Nuvra Office removed (" + shown + ")"}}));
+
+  // The installation itself, written the way another program might, goes whole.
+  std::wstring other_spelling = installed.native() + L"\\";
+  for (auto& c : other_spelling) c = static_cast<wchar_t>(towupper(c));
+  RegRecorder reg;
+  Capture again;
+  EXPECT_TRUE(uninstall_with(to_utf8(other_spelling), Lang::En, reg.runner()).ok());
+  EXPECT_EQ(reg.runs.size(), 26u);
+  EXPECT_FALSE(fs::exists(*start));
+  EXPECT_FALSE(fs::exists(installed));
+  ASSERT_EQ(again.of(kInstallTarget).size(), 1u);
+  EXPECT_EQ(again.of(kInstallTarget)[0].level, Level::Info);
+
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, uninstall_key.c_str());
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Nuvra Office");
+}
+
 // ---- relaunch from a temporary copy ----
 
 namespace {

@@ -11,6 +11,7 @@
 #include "files/no_follow.hpp"
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
+#include "install/install_dir.hpp"
 #include "install/installed_apps.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
@@ -121,7 +122,46 @@ void delete_own_copy() {
   }
 }
 
+std::wstring full_path(const fs::path& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path.native();
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), n, buffer.data(), nullptr);
+  if (got == 0 || got >= n) return path.native();
+  buffer.resize(got);
+  return buffer;
+}
+
+std::wstring long_path(const std::wstring& path) {
+  const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetLongPathNameW(path.c_str(), buffer.data(), n);
+  if (got == 0 || got >= n) return path;
+  buffer.resize(got);
+  return buffer;
+}
+
+std::wstring comparable_folder(const fs::path& path) {
+  std::wstring text = path.native();
+  if (text.starts_with(L"\\\\?\\UNC\\")) {
+    text = L"\\\\" + text.substr(8);
+  } else if (text.starts_with(L"\\\\?\\")) {
+    text = text.substr(4);
+  }
+  text = long_path(full_path(text));
+  while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+  return text;
+}
+
 }  // namespace
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  const std::wstring x = comparable_folder(a);
+  const std::wstring y = comparable_folder(b);
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+         CSTR_EQUAL;
+}
 
 void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
@@ -142,8 +182,21 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
     delete_own_copy();
     return StepResult::success();
   }
-  delete_registry(reg);
-  delete_links();
+  // Another copy of the program, one left in Downloads say, removes its own folder's files only:
+  // the registration and links belong to the installation that is registered.
+  const auto registered = installed_location();
+  if (!registered || same_folder(*registered, dir)) {
+    delete_registry(reg);
+    delete_links();
+  } else {
+    const std::string shown = win_path::display(dir);
+    const std::string installed = win_path::display(*registered);
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
+                          lang == Lang::Vi ? "Nuvra Office đã cài ở " + installed + ": chỉ gỡ các tệp trong " + shown +
+                                                 ", giữ đăng ký và lối tắt"
+                                           : "Nuvra Office is installed in " + installed + ": only the files in " +
+                                                 shown + " are removed, its registration and shortcuts stay");
+  }
 
   std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
