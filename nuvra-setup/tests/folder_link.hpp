@@ -50,27 +50,37 @@ inline bool make_junction(const std::filesystem::path& link, const std::filesyst
   return ok;
 }
 
-inline bool make_host_symlink(const std::filesystem::path& link, const std::filesystem::path& target) {
+// The host's name of a Windows path; empty outside Wine.
+inline std::wstring unix_name(const std::filesystem::path& path) {
   using UnixName = char*(CDECL*)(const wchar_t*);
-  const auto unix_name = reinterpret_cast<UnixName>(
+  const auto to_unix = reinterpret_cast<UnixName>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (!unix_name) return false;
-  char* unix_target = unix_name(target.c_str());
-  if (!unix_target) return false;
-  std::wstring line = L"/bin/ln -s \"";
-  for (const char* c = unix_target; *c; ++c) line += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-  line += L"\" \"" + link.filename().native() + L"\"";
-  HeapFree(GetProcessHeap(), 0, unix_target);
+  if (!to_unix) return {};
+  char* name = to_unix(path.c_str());
+  if (!name) return {};
+  std::wstring wide;
+  for (const char* c = name; *c; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  HeapFree(GetProcessHeap(), 0, name);
+  return wide;
+}
+
+// Runs a host program (by its Windows path, e.g. Z:\bin\ln) with a ready command line, and waits.
+inline bool run_host(const wchar_t* program, std::wstring line, const std::filesystem::path& cwd) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  const std::wstring cwd = link.parent_path().native();
-  if (!CreateProcessW(L"Z:\\bin\\ln", line.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si, &pi)) {
-    return false;
-  }
+  if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si, &pi)) return false;
+  WaitForSingleObject(pi.hProcess, 30000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return true;
+}
+
+inline bool make_host_symlink(const std::filesystem::path& link, const std::filesystem::path& target) {
+  const std::wstring unix_target = unix_name(target);
+  if (unix_target.empty()) return false;
+  return run_host(L"Z:\\bin\\ln", L"/bin/ln -s \"" + unix_target + L"\" \"" + link.filename().native() + L"\"",
+                  link.parent_path());
 }
 
 }  // namespace folder_link_detail
@@ -84,13 +94,22 @@ inline bool make_folder_link(const std::filesystem::path& link, const std::files
   return is_reparse_folder(link);
 }
 
-// A link to a file, as a user could leave one (a host symbolic link: Wine shows it as the file it
-// points to). False when it cannot be made.
+// A host link to a file, which Wine shows as the file itself; false where none can be made.
 inline bool make_file_link(const std::filesystem::path& link, const std::filesystem::path& target) {
-  using namespace folder_link_detail;
-  const DWORD before = GetFileAttributesW(target.c_str());
-  if (before == INVALID_FILE_ATTRIBUTES || (before & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (!make_host_symlink(link, target)) return false;
+  if (!folder_link_detail::make_host_symlink(link, target)) return false;
   for (int i = 0; i < 100 && GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
   return GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Removes a link made above, never its target. Wine cannot remove a host link itself (it acts on
+// the target), so there the host's rm does.
+inline void remove_link(const std::filesystem::path& link) {
+  using namespace folder_link_detail;
+  const std::wstring unix_link = unix_name(link);
+  if (unix_link.empty()) {
+    if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());
+    return;
+  }
+  run_host(L"Z:\\bin\\rm", L"/bin/rm -f \"" + unix_link + L"\"", link.parent_path());
+  for (int i = 0; i < 100 && GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
 }

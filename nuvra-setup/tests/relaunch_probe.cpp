@@ -1,7 +1,7 @@
 // A stand-in for the setup program around the uninstall's relaunch.
 //   relaunch_probe relaunch <dir>   calls relaunch_uninstaller_copy; exit code 0 when started
-//   relaunch_probe --uninstall --dir <dir>   (the copy) uninstalls <dir> with NUVRA_PROBE_REG as
-//       the reg program, then writes its own path and arguments (each followed by a NUL) to
+//   relaunch_probe --uninstall --dir <dir>   (the copy) uninstalls <dir> without running reg,
+//       then writes its own path and arguments (each followed by a NUL) to
 //       NUVRA_RELAUNCH_LOG
 #include <windows.h>
 
@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv) {
     return nuvra_setup::relaunch_uninstaller_copy(nuvra_core::to_utf8(argv[2])) ? 0 : 1;
   }
   if (mode == L"--uninstall" && argc > 3) {
-    nuvra_setup::uninstall_with(nuvra_core::to_utf8(argv[3]), nuvra_core::Lang::En, env(L"NUVRA_PROBE_REG"));
+    nuvra_setup::uninstall_with(nuvra_core::to_utf8(argv[3]), nuvra_core::Lang::En, [](const auto&) {});
     std::string record = nuvra_core::to_utf8(nuvra_setup::running_program_path().value_or(L"").native()) + '\0';
     for (int i = 1; i < argc; ++i) record += nuvra_core::to_utf8(argv[i]) + '\0';
     const std::wstring log = env(L"NUVRA_RELAUNCH_LOG");

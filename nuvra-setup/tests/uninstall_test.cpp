@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "folder_link.hpp"
 #include "log/log.hpp"
 #include "pending_renames.hpp"
+#include "registry_reader.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
@@ -36,15 +39,37 @@ namespace {
 fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const auto nl = text.find('\n', at);
-    lines.push_back(text.substr(at, nl - at));
-    at = nl == std::string::npos ? text.size() : nl + 1;
-  }
-  return lines;
+std::vector<std::wstring> names_in(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().native());
+  std::sort(names.begin(), names.end());
+  return names;
 }
+
+RegRunner no_reg() {
+  return [](const std::vector<std::wstring>&) {};
+}
+
+void set_reg_text(const std::wstring& key, const std::wstring& name, const std::wstring& text) {
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(h, name.empty() ? nullptr : name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(h);
+}
+
+// Stands in for reg: keeps each run's arguments, as UTF-8, in order.
+struct RegRecorder {
+  std::vector<std::vector<std::string>> runs;
+  RegRunner runner() {
+    return [this](const std::vector<std::wstring>& args) {
+      std::vector<std::string> run;
+      for (const auto& a : args) run.push_back(to_utf8(a));
+      runs.push_back(std::move(run));
+    };
+  }
+};
 
 const char* const kSuiteFiles[] = {
     "nuvra-vanban.exe", "nuvra-bangtinh.exe", "nuvra-trinhchieu.exe", "nuvra-pdf.exe", "nuvra-ghichu.exe",
@@ -70,15 +95,13 @@ class Uninstall : public testing::Test {
 
 TEST_F(Uninstall, TwentySixRegRunsInOrder) {
   ScratchDir scratch(L"un-reg");
-  const fs::path log = scratch.path / L"args.log";
-  EnvGuard env(L"NUVRA_PROBE_ARGS_LOG", log.native());
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, tool_probe()).ok());
+  RegRecorder reg;
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, reg.runner()).ok());
   const std::string S = "HKEY_LOCAL_MACHINE\\SOFTWARE";
-  const auto key = [](const std::string& k) { return "delete\x1f" + k + "\x1f/f\x1f"; };
-  const auto value = [](const std::string& k, const std::string& v) {
-    return "delete\x1f" + k + "\x1f/v\x1f" + v + "\x1f/f\x1f";
-  };
-  const std::vector<std::string> expected{
+  using Run = std::vector<std::string>;
+  const auto key = [](const std::string& k) { return Run{"delete", k, "/f"}; };
+  const auto value = [](const std::string& k, const std::string& v) { return Run{"delete", k, "/v", v, "/f"}; };
+  const std::vector<Run> expected{
       key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"),
       key(S + "\\Classes\\CLSID\\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"),
       key(S + "\\Nuvra Office"),
@@ -106,7 +129,7 @@ TEST_F(Uninstall, TwentySixRegRunsInOrder) {
       value(S + "\\Classes\\.nbk\\OpenWithProgids", "NuvraOffice.GhiChu.Notebook"),
       value(S + "\\RegisteredApplications", "Nuvra Office"),
   };
-  EXPECT_EQ(split_lines(read_file(log)), expected);
+  EXPECT_EQ(reg.runs, expected);
 }
 
 TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
@@ -117,7 +140,7 @@ TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
   fs::create_directories(dir / L"nuvra-pdf.exe.d");
 
   Capture capture;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::Vi, no_reg()).ok());
   for (const char* name : kSuiteFiles) EXPECT_FALSE(fs::exists(dir / P(name))) << name;
   for (const char* name : kKeptFiles) EXPECT_EQ(read_file(dir / P(name)), "mine") << name;
   EXPECT_FALSE(fs::exists(dir / L"icons"));
@@ -131,7 +154,7 @@ TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
   for (const char* name : kKeptFiles) fs::remove(dir / P(name));
   fs::remove(dir / L"nuvra-pdf.exe.d");
   Capture english;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   EXPECT_FALSE(fs::exists(dir));
   ASSERT_EQ(english.of(kInstallTarget).size(), 1u);
   EXPECT_EQ(english.of(kInstallTarget)[0].text, "Nuvra Office removed (" + to_utf8(dir.native()) + ")");
@@ -147,7 +170,7 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
   HANDLE held = CreateFileW(running.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Capture capture;
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   CloseHandle(held);
   EXPECT_TRUE(fs::exists(running));
   EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
@@ -167,13 +190,91 @@ TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
   fs::remove_all(dir / L"icons");
   if (!make_folder_link(dir / L"icons", elsewhere)) GTEST_SKIP() << "no folder links here";
 
-  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   for (const auto& icon : icon_paths(dir)) {
     EXPECT_EQ(read_file(elsewhere / icon.filename()), "the user's") << to_utf8(icon.native());
   }
   EXPECT_FALSE(fs::exists(dir / L"nuvra-vanban.exe"));
   EXPECT_TRUE(pending_deletions().empty());
-  RemoveDirectoryW((dir / L"icons").c_str());
+  remove_link(dir / L"icons");
+}
+
+// Only plain files go: folders and links bearing suite names are not the suite's, and are neither
+// removed nor scheduled for the restart.
+TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
+  ScratchDir scratch(L"un-notplain");
+  const fs::path dir = scratch.path / L"Nuvra Office";
+  fill_install(dir);
+  const fs::path outside = scratch.path / L"Documents";
+  fs::create_directories(outside);
+  write_text(outside / L"report.docx", "the user's");
+  write_text(outside / L"notes.txt", "the user's");
+
+  for (const wchar_t* name : {L"nuvra-vanban.exe", L"nuvra_shell.dll.old-5", L"nuvra-x.new"}) {
+    fs::remove(dir / name);
+    fs::create_directories(dir / name);
+    write_text(dir / name / L"inside.txt", "kept");
+  }
+  fs::remove(dir / L"nuvra-pdf.exe");
+  if (!make_folder_link(dir / L"nuvra-pdf.exe", outside)) GTEST_SKIP() << "no folder links here";
+  // Wine shows a host link to a file as a plain file: the link itself may go, its target never.
+  fs::remove(dir / L"nuvra-ghichu.exe");
+  const bool file_link = make_file_link(dir / L"nuvra-ghichu.exe", outside / L"notes.txt");
+
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
+  for (const wchar_t* name : {L"nuvra-vanban.exe", L"nuvra_shell.dll.old-5", L"nuvra-x.new"}) {
+    EXPECT_EQ(read_file(dir / name / L"inside.txt"), "kept") << to_utf8(name);
+  }
+  EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
+  EXPECT_EQ(read_file(outside / L"notes.txt"), "the user's");
+  EXPECT_TRUE(fs::exists(dir / L"nuvra-pdf.exe" / L"report.docx"));
+  EXPECT_FALSE(fs::exists(dir / L"nuvra-bangtinh.exe"));
+  EXPECT_FALSE(fs::exists(dir / L"icons"));
+  EXPECT_TRUE(pending_deletions().empty());
+  if (!file_link) std::cout << "[   NOTE   ] no file link could be made\n";
+  remove_link(dir / L"nuvra-pdf.exe");
+  if (file_link) remove_link(dir / L"nuvra-ghichu.exe");
+}
+
+// An install folder reached through a link (itself one, or below one) is another folder's: nothing
+// is removed, neither there nor in the registry and the Start menu, and the log says why.
+TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
+  ScratchDir scratch(L"un-linkdir");
+  const fs::path real = scratch.path / L"Real" / L"Nuvra Office";
+  fill_install(real);
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+  if (!make_folder_link(scratch.path / L"linkdir", real)) GTEST_SKIP() << "no folder links here";
+  ASSERT_TRUE(make_folder_link(scratch.path / L"linkparent", real.parent_path()));
+
+  const struct {
+    fs::path dir;
+    Lang lang;
+    std::string says;
+  } cases[] = {
+      {scratch.path / L"linkdir", Lang::En, " is a link or lies behind one"},
+      {scratch.path / L"linkparent" / L"Nuvra Office", Lang::Vi, " là liên kết hoặc nằm sau một liên kết"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(to_utf8(c.dir.native()));
+    RegRecorder reg;
+    Capture capture;
+    EXPECT_TRUE(uninstall_with(to_utf8(c.dir.native()), c.lang, reg.runner()).ok());
+    EXPECT_TRUE(reg.runs.empty());
+    for (const char* name : kSuiteFiles) EXPECT_EQ(read_file(real / P(name)), "x") << name;
+    for (const auto& icon : icon_paths(real)) EXPECT_TRUE(fs::exists(icon));
+    EXPECT_TRUE(fs::exists(*start / L"Nuvra Writer.lnk"));
+    const auto records = capture.of(kInstallTarget);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, Level::Warn);
+    EXPECT_TRUE(records[0].text.ends_with(to_utf8(c.dir.native()) + c.says)) << records[0].text;
+  }
+  EXPECT_TRUE(pending_deletions().empty());
+  remove_link(scratch.path / L"linkdir");
+  remove_link(scratch.path / L"linkparent");
+  fs::remove_all(*start);
 }
 
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
@@ -192,14 +293,15 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   write_text(*desktop / L"Nuvra Writer (2).lnk", "the user's own");
 
   ScratchDir scratch(L"un-links");
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_FALSE(fs::exists(*start));
   for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
   EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
   fs::remove(*desktop / L"Nuvra Writer (2).lnk");
 }
 
-// A link inside the Start-menu folder goes, but never what it points to.
+// A link inside the Start-menu folder goes, but never what it points to. Wine cannot remove a host
+// link by Windows calls: there the folder stays, holding the link alone, until the test cleans up.
 TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   const auto start = start_menu_dir();
   ASSERT_TRUE(start);
@@ -213,22 +315,120 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
   if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
 
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, tool_probe()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
   EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
   EXPECT_FALSE(fs::exists(*start / L"Extras"));
-  RemoveDirectoryW((*start / L"Documents").c_str());
+  if (folder_link_detail::unix_name(*start).empty()) {
+    EXPECT_FALSE(fs::exists(*start));
+  } else {
+    EXPECT_EQ(names_in(*start), std::vector<std::wstring>{L"Documents"});
+  }
+  remove_link(*start / L"Documents");
   RemoveDirectoryW(start->c_str());
+  EXPECT_FALSE(fs::exists(*start));
+  EXPECT_EQ(names_in(outside), std::vector<std::wstring>{L"report.docx"});
 }
 
-TEST_F(Uninstall, NothingInstalledWithTheRealReg) {
-  ScratchDir scratch(L"un-none");
+// The real reg removes the suite's keys and its values in shared keys, and nothing beside them;
+// the keys and values that are not there (most of them) fail and are ignored.
+TEST_F(Uninstall, RealRegRemovesTheSuiteKeysAndValuesOnly) {
+  const std::wstring S = L"SOFTWARE";
+  set_reg_text(S + L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice", L"DisplayName", L"Nuvra Office");
+  set_reg_text(S + L"\\Nuvra Office\\Capabilities", L"ApplicationName", L"Nuvra Office");
+  set_reg_text(S + L"\\Classes\\NuvraOffice.Pdf.Document", L"", L"PDF");
+  set_reg_text(S + L"\\Classes\\.pdf\\OpenWithProgids", L"NuvraOffice.Pdf.Document", L"");
+  set_reg_text(S + L"\\Classes\\.pdf\\OpenWithProgids", L"Other.Reader", L"");
+  set_reg_text(S + L"\\RegisteredApplications", L"Nuvra Office", L"SOFTWARE\\Nuvra Office\\Capabilities");
+  set_reg_text(S + L"\\RegisteredApplications", L"Other Suite", L"SOFTWARE\\Other\\Capabilities");
+
+  ScratchDir scratch(L"un-realreg");
   Capture capture;
-  const auto result = uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En);
-  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En).ok());
   ASSERT_EQ(capture.of(kInstallTarget).size(), 1u);
   EXPECT_EQ(capture.of(kInstallTarget)[0].level, Level::Info);
   EXPECT_TRUE(pending_deletions().empty());
+  EXPECT_FALSE(reg_key_exists(S + L"\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"));
+  EXPECT_FALSE(reg_key_exists(S + L"\\Nuvra Office"));
+  EXPECT_FALSE(reg_key_exists(S + L"\\Classes\\NuvraOffice.Pdf.Document"));
+  EXPECT_FALSE(reg_value_exists(S + L"\\Classes\\.pdf\\OpenWithProgids", L"NuvraOffice.Pdf.Document"));
+  EXPECT_TRUE(reg_value_exists(S + L"\\Classes\\.pdf\\OpenWithProgids", L"Other.Reader"));
+  EXPECT_FALSE(reg_value_exists(S + L"\\RegisteredApplications", L"Nuvra Office"));
+  EXPECT_TRUE(reg_value_exists(S + L"\\RegisteredApplications", L"Other Suite"));
+}
+
+TEST(SameFolder, ComparedAsWindowsReadsPaths) {
+  ScratchDir scratch(L"samefolder");
+  const fs::path here = scratch.path / P("Ứng Dụng");
+  fs::create_directories(here);
+  const std::wstring h = here.native();
+  const struct {
+    std::wstring a, b;
+    bool same;
+  } cases[] = {
+      {L"C:\\Program Files\\Nuvra Office", L"c:\\PROGRAM FILES\\nuvra office", true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:/Program Files/Nuvra Office/", true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\.\\x\\..\\Nuvra Office\\\\", true},
+      {L"C:\\Program Files\\Nuvra Office", L"\\\\?\\C:\\Program Files\\Nuvra Office", true},
+      {L"\\\\server\\share\\Nuvra Office", L"\\\\?\\UNC\\SERVER\\share\\nuvra office", true},
+      {h, to_wide(to_utf8(h).replace(to_utf8(h).find("Ứng Dụng"), std::string("Ứng Dụng").size(), "ứng dụng")), true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\Nuvra Office 2", false},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files", false},
+      {L"C:\\Program Files\\Nuvra Office", L"D:\\Program Files\\Nuvra Office", false},
+      {L"C:\\Apps\\Nuvra Office", L"C:\\Apps\\Nuvra Offices", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_folder(c.a, c.b), c.same) << to_utf8(c.a) << " | " << to_utf8(c.b);
+    EXPECT_EQ(same_folder(c.b, c.a), c.same) << to_utf8(c.b) << " | " << to_utf8(c.a);
+  }
+}
+
+// A copy of the program elsewhere (left in Downloads, say) removes the suite's files in its own
+// folder, and leaves the registered installation's registration, links and files alone.
+TEST_F(Uninstall, UnregisteredCopyLeavesTheRegisteredInstallation) {
+  ScratchDir scratch(L"un-copy");
+  const fs::path installed = scratch.path / L"Program Files" / L"Nuvra Office";
+  const fs::path copy = scratch.path / L"Downloads";
+  fill_install(installed);
+  fill_install(copy);
+  const std::wstring uninstall_key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
+  set_reg_text(uninstall_key, L"InstallLocation", installed.native());
+  set_reg_text(L"SOFTWARE\\Nuvra Office\\Capabilities", L"ApplicationName", L"Nuvra Office");
+  const auto start = start_menu_dir();
+  ASSERT_TRUE(start);
+  fs::create_directories(*start);
+  write_text(*start / L"Nuvra Writer.lnk", "l");
+
+  Capture capture;
+  EXPECT_TRUE(uninstall_task(to_utf8(copy.native()), Lang::En).ok());
+  EXPECT_EQ(reg_text(uninstall_key, L"InstallLocation"), installed.native());
+  EXPECT_TRUE(reg_key_exists(L"SOFTWARE\\Nuvra Office\\Capabilities"));
+  EXPECT_TRUE(fs::exists(*start / L"Nuvra Writer.lnk"));
+  for (const char* name : kSuiteFiles) {
+    EXPECT_EQ(read_file(installed / P(name)), "x") << name;
+    EXPECT_FALSE(fs::exists(copy / P(name))) << name;
+  }
+  const std::string shown = to_utf8(copy.native());
+  EXPECT_EQ(capture.of(kInstallTarget),
+            (std::vector<Record>{{std::string(kInstallTarget), Level::Warn,
+                                  "Nuvra Office is installed in " + to_utf8(installed.native()) +
+                                      ": only the files in " + shown + " are removed, its registration and shortcuts stay"},
+                                 {std::string(kInstallTarget), Level::Info, "Nuvra Office removed (" + shown + ")"}}));
+
+  // The installation itself, written the way another program might, goes whole.
+  std::wstring other_spelling = installed.native() + L"\\";
+  for (auto& c : other_spelling) c = static_cast<wchar_t>(towupper(c));
+  RegRecorder reg;
+  Capture again;
+  EXPECT_TRUE(uninstall_with(to_utf8(other_spelling), Lang::En, reg.runner()).ok());
+  EXPECT_EQ(reg.runs.size(), 26u);
+  EXPECT_FALSE(fs::exists(*start));
+  EXPECT_FALSE(fs::exists(installed));
+  ASSERT_EQ(again.of(kInstallTarget).size(), 1u);
+  EXPECT_EQ(again.of(kInstallTarget)[0].level, Level::Info);
+
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, uninstall_key.c_str());
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Nuvra Office");
 }
 
 // ---- relaunch from a temporary copy ----
@@ -264,7 +464,6 @@ TEST_F(Uninstall, CopyInTheTemporaryFolderRemovesTheInstallAndItself) {
   fill_install(dir);
   const fs::path log = scratch.path / L"relaunch.log";
   EnvGuard log_env(L"NUVRA_RELAUNCH_LOG", log.native());
-  EnvGuard reg_env(L"NUVRA_PROBE_REG", tool_probe().native());
 
   const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", dir.native()}});
   ASSERT_FALSE(run.start_error);

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "files/no_follow.hpp"
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
+#include "install/install_dir.hpp"
 #include "install/installed_apps.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
@@ -30,17 +32,19 @@ namespace fs = std::filesystem;
 namespace {
 
 using nuvra_core::ALL_APPS;
+using nuvra_core::files::delete_plain_file;
+using nuvra_core::files::PlainDelete;
 using nuvra_core::to_wide;
 
 constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
 
-void reg_delete(const fs::path& reg, std::vector<std::wstring> args) {
+void reg_delete(const RegRunner& reg, std::vector<std::wstring> args) {
   args.insert(args.begin(), L"delete");
   args.push_back(L"/f");
-  (void)run_captured(Command{reg, std::move(args)}, "reg delete");
+  reg(args);
 }
 
-void delete_registry(const fs::path& reg) {
+void delete_registry(const RegRunner& reg) {
   const std::wstring s(kSoftware);
   reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"});
   reg_delete(reg, {s + L"\\Classes\\CLSID\\" + to_wide(kThumbnailProviderClsid)});
@@ -65,7 +69,7 @@ void delete_links() {
   if (const auto desktop = public_desktop_dir()) {
     for (const AppId app : ALL_APPS) {
       for (const Lang lang : {Lang::Vi, Lang::En}) {
-        DeleteFileW(win_path::join(*desktop, app_link_name(app, lang)).c_str());
+        delete_plain_file(win_path::join(*desktop, app_link_name(app, lang)));
       }
     }
   }
@@ -78,17 +82,20 @@ bool is_leftover(const std::string& name) {
   return name.size() > 4 && name.ends_with(".new") && (name.starts_with("nuvra") || name.starts_with("Go cai dat"));
 }
 
+// Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
+// listing; a name that is not valid text is skipped.
 std::vector<fs::path> leftovers(const fs::path& dir) {
   std::vector<fs::path> found;
-  std::error_code error;
-  fs::directory_iterator it(dir, error);
-  if (error) return found;
-  for (; it != fs::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::wstring name = it->path().filename().native();
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do {
+    const std::wstring name = entry.cFileName;
     if (!nuvra_core::is_valid_utf16(name)) continue;
-    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(it->path());
-  }
+    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(win_path::join(dir, fs::path(name)));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
   return found;
 }
 
@@ -101,14 +108,95 @@ bool is_private_temp_folder_name(const std::wstring& name) {
   return true;
 }
 
+// The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
+void delete_own_copy() {
+  const auto program = running_program_path();
+  const auto temp = temp_folder();
+  if (program && temp && win_path::starts_with(*program, *temp)) {
+    delete_at_reboot(*program);
+    const auto folder = win_path::parent(*program);
+    const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
+    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
+      delete_at_reboot(*folder);
+    }
+  }
+}
+
+std::wstring full_path(const fs::path& path) {
+  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path.native();
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetFullPathNameW(path.c_str(), n, buffer.data(), nullptr);
+  if (got == 0 || got >= n) return path.native();
+  buffer.resize(got);
+  return buffer;
+}
+
+std::wstring long_path(const std::wstring& path) {
+  const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetLongPathNameW(path.c_str(), buffer.data(), n);
+  if (got == 0 || got >= n) return path;
+  buffer.resize(got);
+  return buffer;
+}
+
+std::wstring comparable_folder(const fs::path& path) {
+  std::wstring text = path.native();
+  if (text.starts_with(L"\\\\?\\UNC\\")) {
+    text = L"\\\\" + text.substr(8);
+  } else if (text.starts_with(L"\\\\?\\")) {
+    text = text.substr(4);
+  }
+  text = long_path(full_path(text));
+  while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+  return text;
+}
+
 }  // namespace
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  const std::wstring x = comparable_folder(a);
+  const std::wstring y = comparable_folder(b);
+  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+         CSTR_EQUAL;
+}
 
 void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
-StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& reg) {
+RegRunner system_reg_runner() {
+  return [](const std::vector<std::wstring>& args) {
+    (void)run_captured(Command{system_tool(L"reg.exe"), args}, "reg delete");
+  };
+}
+
+StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner& reg) {
   const fs::path dir(to_wide(dir_text));
-  delete_registry(reg);
-  delete_links();
+  if (nuvra_core::files::has_link_on_path(dir)) {
+    // The files there belong to whatever the link leads to.
+    const std::string shown = win_path::display(dir);
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
+                          lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"
+                                           : "Nothing removed: " + shown + " is a link or lies behind one");
+    delete_own_copy();
+    return StepResult::success();
+  }
+  // Another copy of the program, one left in Downloads say, removes its own folder's files only:
+  // the registration and links belong to the installation that is registered.
+  const auto registered = installed_location();
+  if (!registered || same_folder(*registered, dir)) {
+    delete_registry(reg);
+    delete_links();
+  } else {
+    const std::string shown = win_path::display(dir);
+    const std::string installed = win_path::display(*registered);
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
+                          lang == Lang::Vi ? "Nuvra Office đã cài ở " + installed + ": chỉ gỡ các tệp trong " + shown +
+                                                 ", giữ đăng ký và lối tắt"
+                                           : "Nuvra Office is installed in " + installed + ": only the files in " +
+                                                 shown + " are removed, its registration and shortcuts stay");
+  }
 
   std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
@@ -120,30 +208,20 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& 
   for (auto& left : leftovers(dir)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
 
+  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
   bool reboot_pending = false;
   for (const auto& file : files) {
-    if (!path_exists(file)) continue;
-    if (!DeleteFileW(file.c_str())) {
+    if (delete_plain_file(file) == PlainDelete::InUse) {
       delete_at_reboot(file);
       reboot_pending = true;
     }
   }
   for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
-    if (!is_folder(folder)) continue;
+    if (!is_folder(folder) || is_link(folder)) continue;
     if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
   }
 
-  // The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
-  const auto program = running_program_path();
-  const auto temp = temp_folder();
-  if (program && temp && win_path::starts_with(*program, *temp)) {
-    delete_at_reboot(*program);
-    const auto folder = win_path::parent(*program);
-    const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
-    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
-      delete_at_reboot(*folder);
-    }
-  }
+  delete_own_copy();
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
                         std::string(lang == Lang::Vi ? "Đã gỡ Nuvra Office" : "Nuvra Office removed") + " (" +
@@ -151,6 +229,6 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const fs::path& 
   return StepResult::success();
 }
 
-StepResult uninstall_task(std::string_view dir, Lang lang) { return uninstall_with(dir, lang, system_tool(L"reg.exe")); }
+StepResult uninstall_task(std::string_view dir, Lang lang) { return uninstall_with(dir, lang, system_reg_runner()); }
 
 }  // namespace nuvra_setup

@@ -1,19 +1,35 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "install/install_request.hpp"
 
 // Removing the suite again. Every failure is ignored; what is locked now goes at the next restart.
 namespace nuvra_setup {
 
+// Runs `reg` once with these arguments and waits for it; the outcome is ignored.
+using RegRunner = std::function<void(const std::vector<std::wstring>& args)>;
+
+// The system's own reg.exe, through run_captured.
+RegRunner system_reg_runner();
+
 // Removes the registry entries of all five apps, the Start-menu folder, the desktop links in both
 // languages, the installed files and leftovers of `dir` (UTF-8 text) and its empty folders, and
-// logs one info record in the language. Always success.
+// logs one info record in the language. Always success. The registry entries and links go only
+// when `dir` is the registered installation or none is registered; a folder reached through a
+// link is left whole. Either case is logged as a warning.
 StepResult uninstall_task(std::string_view dir, Lang lang);
 
-// The same with the `reg` program given (a full path).
-StepResult uninstall_with(std::string_view dir, Lang lang, const std::filesystem::path& reg);
+// The same with the `reg` runs going to `reg`.
+StepResult uninstall_with(std::string_view dir, Lang lang, const RegRunner& reg);
+
+// Two folder paths name the same folder as Windows reads them: made absolute ("." and ".."
+// resolved, "/" read as "\"), short names made long where the folder exists, a \\?\ prefix and
+// trailing separators dropped, letters compared without regard to case.
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // MoveFileExW with delay-until-reboot and no new name; a failure is ignored.
 void delete_at_reboot(const std::filesystem::path& path);

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+
+// File operations for an elevated program working in folders that another user may control: a
+// link or junction met where a plain file or folder is expected is never followed.
+namespace nuvra_core::files {
+
+enum class PlainDelete : std::uint8_t {
+  Absent,    // nothing there, or nothing whose metadata can be read
+  Deleted,
+  InUse,     // a plain file that cannot be deleted now (held open, running, read-only)
+  NotPlain,  // a folder, a link or a junction: left alone
+};
+
+// `handle`, opened on `path` without following a link, is a plain file, and is that very entry:
+// not a folder, not a link, not what a link there leads to.
+bool is_plain_file_at(void* handle, const std::filesystem::path& path);
+
+// Opens the entry itself, without following a link, and deletes it through that handle when it is
+// a plain file.
+PlainDelete delete_plain_file(const std::filesystem::path& path);
+
+// The path, or a folder above it, is a link or junction (a reparse point). Parts that do not
+// exist count as no link.
+bool has_link_on_path(const std::filesystem::path& path);
+
+}  // namespace nuvra_core::files
