@@ -82,7 +82,9 @@ Found<ProbeEntry> SimulatorCore::enclosing(std::string_view text, WidgetKind kin
 
 std::vector<std::any> SimulatorCore::send(const Event& e) { return std::move(ui_.dispatch(e).messages); }
 std::vector<std::any> SimulatorCore::move_to(Point p) { return send(MouseMoved{p}); }
-std::vector<std::any> SimulatorCore::press(MouseButton b) { return send(MousePressed{b}); }
+std::vector<std::any> SimulatorCore::press(MouseButton b, int clicks, Modifiers m) {
+  return send(MousePressed{b, clicks, m});
+}
 std::vector<std::any> SimulatorCore::release(MouseButton b) { return send(MouseReleased{b}); }
 std::vector<std::any> SimulatorCore::key(Key k, Modifiers m) {
   auto out = send(KeyPressed{k, m});
@@ -91,10 +93,17 @@ std::vector<std::any> SimulatorCore::key(Key k, Modifiers m) {
 }
 std::vector<std::any> SimulatorCore::type(std::string_view text) { return send(TextTyped{std::string(text)}); }
 
-std::vector<std::any> SimulatorCore::scroll(Point at, float lines) {
+std::vector<std::any> SimulatorCore::scroll(Point at, float lines, bool pages) {
   auto out = move_to(at);
-  for (auto& a : send(WheelScrolled{0, lines})) out.push_back(std::move(a));
+  for (auto& a : send(WheelScrolled{0, lines, pages})) out.push_back(std::move(a));
   return out;
+}
+
+Found<ProbeEntry> SimulatorCore::focused() const {
+  const auto all = find_all([](const ProbeEntry& e) { return e.focused; });
+  if (all.empty()) return Miss::NotFound;
+  if (all.size() > 1) return Miss::Ambiguous;
+  return all.front();
 }
 
 Found<std::vector<std::any>> SimulatorCore::click_rect(const ProbeEntry& e) {
@@ -127,6 +136,7 @@ std::string SimulatorCore::dump() const {
     if (!e.text.empty()) o << " '" << e.text << "'";
     if (e.status != WidgetStatus::None) o << " " << status_name(e.status);
     if (!e.enabled) o << " (no message)";
+    if (e.focused) o << " focus";
     if (e.visible.empty()) o << " hidden";
     o << "\n";
   }

@@ -67,12 +67,14 @@ class SimulatorCore {
 
   // Pointer and keys; each returns the messages that event produced.
   std::vector<std::any> move_to(Point p);
-  std::vector<std::any> press(MouseButton b = MouseButton::Left);
+  std::vector<std::any> press(MouseButton b = MouseButton::Left, int clicks = 1, Modifiers m = {});
   std::vector<std::any> release(MouseButton b = MouseButton::Left);
-  std::vector<std::any> scroll(Point at, float lines);
+  std::vector<std::any> scroll(Point at, float lines, bool pages = false);
   std::vector<std::any> key(Key k, Modifiers m = {});
   std::vector<std::any> type(std::string_view text);
   std::vector<std::any> send(const Event& e);
+  // The widget that holds the keyboard focus.
+  Found<ProbeEntry> focused() const;
   // Move, press and release at the centre of the visible part of `r`.
   Found<std::vector<std::any>> click_rect(const ProbeEntry& e);
   Found<std::vector<std::any>> click(std::string_view text);
@@ -117,9 +119,10 @@ class Simulator {
   std::vector<Msg> type(std::string_view text) { return cast(core_.type(text)); }
   std::vector<Msg> key(Key k, Modifiers m = {}) { return cast(core_.key(k, m)); }
   std::vector<Msg> move_to(Point p) { return cast(core_.move_to(p)); }
-  std::vector<Msg> press() { return cast(core_.press()); }
+  std::vector<Msg> press(int clicks = 1, Modifiers m = {}) { return cast(core_.press(MouseButton::Left, clicks, m)); }
+  Found<ProbeEntry> focused() const { return core_.focused(); }
   std::vector<Msg> release() { return cast(core_.release()); }
-  std::vector<Msg> scroll(Point at, float lines) { return cast(core_.scroll(at, lines)); }
+  std::vector<Msg> scroll(Point at, float lines, bool pages = false) { return cast(core_.scroll(at, lines, pages)); }
   void rebuild(Element<Msg> root) { core_.rebuild(std::move(root).release()); }
 
   SimulatorCore& core() { return core_; }

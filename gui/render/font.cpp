@@ -277,6 +277,24 @@ float FontBook::Impl::pen_x(std::string_view text, const TextStyle& style, std::
   return x / scale;
 }
 
+std::vector<FontBook::Impl::PenStop> FontBook::Impl::pen_stops(std::string_view text, const TextStyle& style,
+                                                               float scale) const {
+  if (!(scale > 0)) scale = 1;
+  std::vector<PenStop> out;
+  const int f = match(style.font);
+  if (f < 0) return {{text.size(), 0.f}};
+  std::vector<Unit> units;
+  units_of(*this, text, 0, text.size(), f, style.size * scale, units);
+  out.reserve(units.size() + 1);
+  float x = 0;
+  for (const Unit& u : units) {
+    out.push_back({u.byte, x / scale});
+    x += u.advance;
+  }
+  out.push_back({text.size(), x / scale});
+  return out;
+}
+
 TextLayout FontBook::layout(std::string_view text, const TextStyle& style, float max_width, float scale) const {
   if (!(scale > 0)) scale = 1;
   ShapedText shaped;

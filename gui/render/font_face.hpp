@@ -75,6 +75,13 @@ struct FontBook::Impl {
   // Logical px from the start of a one-line text to the letter at byte `at`, spaces included
   // (layout leaves trailing spaces out of a line's width): where a caret before it stands.
   float pen_x(std::string_view text, const TextStyle& style, std::size_t at, float scale) const;
+  // pen_x for every character start of a one-line text at once, in byte order, and the text's
+  // end last: one shaping for all the caret positions of a text input.
+  struct PenStop {
+    std::size_t byte;
+    float x;
+  };
+  std::vector<PenStop> pen_stops(std::string_view text, const TextStyle& style, float scale) const;
 };
 
 }  // namespace gui

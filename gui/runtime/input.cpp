@@ -26,12 +26,12 @@ std::vector<Event> to_widget_events(const platform::Event& event, std::optional<
           out.push_back(MouseLeft{});
         } else if constexpr (std::is_same_v<E, platform::ButtonPressed>) {
           move_to(e.position);
-          out.push_back(MousePressed{e.button});
+          out.push_back(MousePressed{e.button, e.clicks, e.modifiers});
         } else if constexpr (std::is_same_v<E, platform::ButtonReleased>) {
           move_to(e.position);
           out.push_back(MouseReleased{e.button});
         } else if constexpr (std::is_same_v<E, platform::WheelScrolled>) {
-          out.push_back(WheelScrolled{e.lines_x, e.lines_y});
+          out.push_back(WheelScrolled{e.lines_x, e.lines_y, e.pages});
         } else if constexpr (std::is_same_v<E, platform::KeyPressed>) {
           out.push_back(KeyPressed{e.key, e.modifiers});
         } else if constexpr (std::is_same_v<E, platform::KeyReleased>) {

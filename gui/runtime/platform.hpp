@@ -27,9 +27,18 @@ namespace platform {
 using Button = MouseButton;
 struct CursorMoved { Point position; };
 struct CursorLeft {};
-struct ButtonPressed { Button button; Point position; };
+struct ButtonPressed {
+  Button button;
+  Point position;
+  int clicks = 1;  // 2 and 3 for double and triple clicks
+  Modifiers modifiers;
+};
 struct ButtonReleased { Button button; Point position; };
-struct WheelScrolled { float lines_x = 0, lines_y = 0; };  // positive y: away from the user
+// Positive y: away from the user. In screens instead of lines when `pages` is set.
+struct WheelScrolled {
+  float lines_x = 0, lines_y = 0;
+  bool pages = false;
+};
 struct KeyPressed { Key key; Modifiers modifiers; };
 struct KeyReleased { Key key; Modifiers modifiers; };
 // One or more characters, UTF-8, no control characters: typed, or committed by an input method.

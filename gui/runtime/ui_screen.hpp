@@ -94,11 +94,7 @@ class UiScreen final : public Screen<Msg> {
     }
   }
 
-  std::optional<Rect> caret() const override {
-    for (const auto& e : ui_.probe())
-      if (e.kind == WidgetKind::TextInput && e.status == WidgetStatus::Focused) return e.bounds;
-    return std::nullopt;
-  }
+  std::optional<Rect> caret() const override { return ui_.caret(); }
 
   std::optional<Clock::time_point> redraw_at() const override {
     if (!caret()) return std::nullopt;

@@ -9,6 +9,8 @@ namespace {
 struct ButtonState : WidgetState {
   bool pressed = false;
   bool hovered = false;
+  bool focused = false;
+  std::string focus_label;  // the label when the focus came, to drop it when the label changes
 };
 
 WidgetStatus to_probe(ButtonStatus s) {
@@ -32,13 +34,54 @@ ButtonStatus ButtonWidget::status(const Tree& tree, const LayoutNode& node, Curs
 }
 
 LayoutNode ButtonWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
-  return padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
+  LayoutNode node =
+      padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
+  auto& st = tree.get<ButtonState>();
+  if (st.focused && (!enabled() || label(tree, node) != st.focus_label)) st.focused = false;
+  return node;
+}
+
+std::string ButtonWidget::label(const Tree& tree, const LayoutNode& node) const {
+  Probe p(node.bounds);
+  kids_[0]->probe(tree.children[0], node.children[0], Cursor::unavailable(), p);
+  std::string out;
+  for (const auto& e : p.entries()) out += e.text + '\n';
+  return out;
+}
+
+void ButtonWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
+  auto& st = tree.get<ButtonState>();
+  const FocusInfo info{.id = &st,
+                       .bounds = node.bounds,
+                       .enabled = enabled(),
+                       .focused = st.focused,
+                       .pressable = true,
+                       .tab_stop = tab_stop_,
+                       .role = role_,
+                       .arrow_group = arrow_group_};
+  switch (walk.visit(info)) {
+    case FocusAction::Focus:
+      st.focused = true;
+      st.focus_label = label(tree, node);
+      walk.focused_bounds = node.bounds;
+      shell.request_redraw();
+      break;
+    case FocusAction::Blur:
+      st.focused = false;
+      shell.request_redraw();
+      break;
+    case FocusAction::Press:
+      if (enabled()) shell.publish(on_press_());
+      break;
+    case FocusAction::None: break;
+  }
 }
 
 void ButtonWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const ButtonStatus st = status(tree, node, cursor);
   const ButtonStyle s = style_ ? style_(ctx.theme, st) : defaults::button(ctx.theme, st);
   draw_box(ctx, node.bounds, s.background, s.border, s.snap);
+  if (tree.get<ButtonState>().focused) draw_focus_ring(ctx, node.bounds, s.border.radius);
   const Color saved = ctx.text_color;
   ctx.text_color = s.text_color;
   if (clip_) {
@@ -59,7 +102,14 @@ EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutN
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
     // A disabled button arms too, so that the release is swallowed with the press.
     st.pressed = true;
-    if (enabled()) shell.request_redraw();
+    if (enabled()) {
+      shell.request_redraw();
+      if (tab_stop_) {
+        if (!st.focused) st.focus_label = label(tree, node);
+        st.focused = true;
+        shell.take_focus(&st);
+      }
+    }
     return EventStatus::Captured;
   }
   if (const auto* r = std::get_if<MouseReleased>(&event); r && r->button == MouseButton::Left && st.pressed) {
@@ -90,6 +140,7 @@ void ButtonWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor
   probe.add({.kind = WidgetKind::Button,
              .bounds = node.bounds,
              .enabled = enabled(),
+             .focused = tree.get<ButtonState>().focused,
              .status = to_probe(status(tree, node, cursor))});
   probe.enter();
   if (clip_) probe.push_clip(node.bounds);

@@ -2,6 +2,10 @@
 // Button: a styled box around any content. It arms on a left press inside and sends its message on
 // a release that is also inside. Without a message it is disabled: it shows the disabled look and
 // swallows presses, so nothing under it (a drag area, say) reacts to a click on it.
+//
+// An enabled button takes the keyboard focus when pressed or tabbed to; Space or Enter then
+// presses it. A focused button keeps the focus across rebuilds only while its label stays the
+// same, so the focus does not pass to another button that a new page puts in its place.
 #include <optional>
 
 #include "widget/element.hpp"
@@ -20,6 +24,9 @@ class ButtonWidget : public Widget {
   Insets padding_{5, 10, 5, 10};
   bool clip_ = false;
   ButtonStyleFn style_;
+  FocusRole role_ = FocusRole::Plain;
+  bool tab_stop_ = true;
+  int arrow_group_ = 0;
 
   bool enabled() const { return static_cast<bool>(on_press_); }
   ButtonStatus status(const Tree& tree, const LayoutNode& node, Cursor cursor) const;
@@ -33,8 +40,10 @@ class ButtonWidget : public Widget {
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
+  std::string label(const Tree& tree, const LayoutNode& node) const;
   std::vector<WidgetPtr> kids_;
 };
 
@@ -56,6 +65,12 @@ class Button : public ButtonWidget {
   Button&& padding(float all) { padding_ = Insets::all(all); return std::move(*this); }
   Button&& clip(bool on = true) { clip_ = on; return std::move(*this); }
   Button&& style(ButtonStyleFn f) { style_ = std::move(f); return std::move(*this); }
+  // Enter presses the default button when no other button has the focus; Escape the cancel one.
+  Button&& role(FocusRole r) { role_ = r; return std::move(*this); }
+  // False keeps Tab from stopping at it (window caption buttons).
+  Button&& tab_stop(bool on) { tab_stop_ = on; return std::move(*this); }
+  // The arrow keys move the focus among the buttons of one group (cards that choose one of a few).
+  Button&& arrow_group(int group) { arrow_group_ = group; return std::move(*this); }
   using ButtonWidget::height;
   using ButtonWidget::width;
 };

@@ -15,7 +15,13 @@ const SvgHandle& check_mark() {
   return mark;
 }
 
+struct CheckboxState : WidgetState {
+  bool focused = false;
+};
+
 }  // namespace
+
+std::unique_ptr<WidgetState> CheckboxWidget::make_state() const { return std::make_unique<CheckboxState>(); }
 
 CheckboxStatus CheckboxWidget::status(const LayoutNode& node, Cursor cursor) const {
   if (!enabled()) return CheckboxStatus::Disabled;
@@ -28,6 +34,7 @@ LayoutNode CheckboxWidget::layout(Tree& tree, const LayoutContext& ctx, const Li
   LayoutNode label = label_.layout(tree, ctx, Limits{{}, {label_max, l.max.height}});
   const float h = std::max(size_, label.size().height);
   const Size size = l.resolve(width_, Shrink, {size_ + spacing_ + label.size().width, h});
+  if (!enabled()) tree.get<CheckboxState>().focused = false;
   LayoutNode box(Size{size_, size_});
   box.move_to({0, (size.height - size_) / 2});
   label.move_to({size_ + spacing_, (size.height - label.size().height) / 2});
@@ -42,6 +49,7 @@ void CheckboxWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& 
   const CheckboxStyle s = style_ ? style_(ctx.theme, st, checked_) : defaults::checkbox(ctx.theme, st, checked_);
   const Rect box = node.children[0].bounds;
   draw_box(ctx, box, s.background, s.border, true);
+  if (tree.get<CheckboxState>().focused) draw_focus_ring(ctx, node.bounds, s.border.radius);
   if (checked_) ctx.list.commands.emplace_back(DrawSvg{check_mark(), box, s.icon_color, 1.f});
   const Color saved = ctx.text_color;
   if (s.text_color) ctx.text_color = *s.text_color;
@@ -49,10 +57,16 @@ void CheckboxWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& 
   ctx.text_color = saved;
 }
 
-EventStatus CheckboxWidget::on_event(Tree&, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) {
+EventStatus CheckboxWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
+                                     Shell& shell) {
   const bool over = cursor.is_over(node.bounds);
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
-    if (enabled()) shell.publish(on_toggle_(!checked_));
+    if (enabled()) {
+      auto& st = tree.get<CheckboxState>();
+      st.focused = true;
+      shell.take_focus(&st);
+      shell.publish(on_toggle_(!checked_));
+    }
     return EventStatus::Captured;
   }
   if (std::holds_alternative<MouseMoved>(event)) shell.request_redraw();
@@ -63,13 +77,33 @@ Interaction CheckboxWidget::interaction(const Tree&, const LayoutNode& node, Cur
   return enabled() && cursor.is_over(node.bounds) ? Interaction::Pointer : Interaction::None;
 }
 
-void CheckboxWidget::probe(const Tree&, const LayoutNode& node, Cursor cursor, Probe& probe) const {
+void CheckboxWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
+  auto& st = tree.get<CheckboxState>();
+  switch (walk.visit({.id = &st, .bounds = node.bounds, .enabled = enabled(), .focused = st.focused, .pressable = true})) {
+    case FocusAction::Focus:
+      st.focused = true;
+      walk.focused_bounds = node.bounds;
+      shell.request_redraw();
+      break;
+    case FocusAction::Blur:
+      st.focused = false;
+      shell.request_redraw();
+      break;
+    case FocusAction::Press:
+      if (enabled()) shell.publish(on_toggle_(!checked_));
+      break;
+    case FocusAction::None: break;
+  }
+}
+
+void CheckboxWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
   const CheckboxStatus st = status(node, cursor);
   probe.add({.kind = WidgetKind::Checkbox,
              .text = label_.content(),
              .bounds = node.bounds,
              .enabled = enabled(),
              .checked = checked_,
+             .focused = tree.get<CheckboxState>().focused,
              .status = st == CheckboxStatus::Disabled  ? WidgetStatus::Disabled
                        : st == CheckboxStatus::Hovered ? WidgetStatus::Hovered
                                                        : WidgetStatus::Active});

@@ -1,6 +1,7 @@
 #pragma once
 // Checkbox: a box (16 px by default) and a label beside it (gap 8). A left press on the box or the
-// label sends the toggle message with the new value; without one the box is disabled.
+// label sends the toggle message with the new value; without one the box is disabled. The press
+// or Tab gives it the keyboard focus, and Space or Enter then toggles it.
 #include <functional>
 #include <optional>
 
@@ -26,11 +27,13 @@ class CheckboxWidget : public Widget {
   CheckboxStatus status(const LayoutNode& node, Cursor cursor) const;
 
   Length width() const override { return width_; }
+  std::unique_ptr<WidgetState> make_state() const override;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 };
 
 template <class Msg>

@@ -70,8 +70,10 @@ class MapWidget : public Widget {
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
+  void forward(Shell& local, Shell& shell) const;
   std::vector<WidgetPtr> kids_;
   std::function<std::any(std::any)> f_;
 };

@@ -10,6 +10,10 @@ namespace gui {
 // A box with an optional fill and a border; nothing is recorded when both are invisible.
 void draw_box(DrawContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap);
 
+// The focus ring: 2 px of the theme's primary colour just outside `bounds`, following its corner
+// radius. Drawn only once the user has moved the focus with the keyboard.
+void draw_focus_ring(DrawContext& ctx, Rect bounds, float radius);
+
 // Records a clip and narrows the context's clip until the returned guard ends.
 class ClipScope {
  public:

@@ -113,8 +113,9 @@ LayoutNode Svg::layout(Tree&, const LayoutContext&, const Limits& limits) {
 void Svg::draw(const Tree&, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
   if (node.bounds.intersect(ctx.clip).empty()) return;
   const SvgStatus status = cursor.is_over(node.bounds) ? SvgStatus::Hovered : SvgStatus::Idle;
-  const SvgStyle s = style_ ? style_(ctx.theme, status) : defaults::svg(ctx.theme, status);
-  ctx.list.commands.emplace_back(DrawSvg{handle_, picture_draw_rect(node.bounds, natural_, fit_), s.color, opacity_});
+  const std::optional<Color> tint =
+      text_tint_ ? ctx.text_color : (style_ ? style_(ctx.theme, status) : defaults::svg(ctx.theme, status)).color;
+  ctx.list.commands.emplace_back(DrawSvg{handle_, picture_draw_rect(node.bounds, natural_, fit_), tint, opacity_});
 }
 
 void Svg::probe(const Tree&, const LayoutNode& node, Cursor, Probe& probe) const {

@@ -56,6 +56,9 @@ class Svg : public Widget {
   Svg& content_fit(ContentFit f) { fit_ = f; return *this; }
   Svg& opacity(float o) { opacity_ = o; return *this; }
   Svg& style(SvgStyleFn f) { style_ = std::move(f); return *this; }
+  // Tints the drawing with the inherited text colour, as a glyph on a button follows the
+  // button's text colour from status to status; the style's tint is then not used.
+  Svg& tint_with_text_color() { text_tint_ = true; return *this; }
 
   Length width() const override { return width_; }
   Length height() const override { return height_; }
@@ -69,6 +72,7 @@ class Svg : public Widget {
   Length width_ = Fill, height_ = Shrink;
   ContentFit fit_ = ContentFit::Contain;
   float opacity_ = 1;
+  bool text_tint_ = false;
   SvgStyleFn style_;
 };
 

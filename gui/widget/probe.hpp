@@ -2,6 +2,7 @@
 // A depth-first report of the widgets of a laid-out tree: their kind, text, box, the part of the
 // box left visible by every clip around it, and their status. Tests find widgets through it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct ProbeEntry {
   Rect visible;           // bounds clipped by every enclosing clip (empty when hidden)
   bool enabled = true;    // false for a widget that sends no message
   bool checked = false;   // checkboxes
+  bool focused = false;   // holds the keyboard focus
+  std::optional<Rect> caret;  // a focused text input's caret
   WidgetStatus status = WidgetStatus::None;
   int depth = 0;
 };

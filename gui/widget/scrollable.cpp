@@ -1,6 +1,8 @@
 #include "widget/scrollable.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <cmath>
 
 #include "widget/paint.hpp"
 
@@ -8,7 +10,8 @@ namespace gui {
 namespace {
 
 struct ScrollState : WidgetState {
-  float offset = 0;
+  float offset = 0;  // as scrolled; the content is placed at it snapped to the device grid
+  float scale = 1;
   float content_height = 0;
   std::optional<float> grab;  // while dragging the scroller: where in it the pointer took hold
   bool hovered = false;
@@ -64,7 +67,10 @@ LayoutNode ScrollableWidget::layout(Tree& tree, const LayoutContext& ctx, const 
   const Size size = l.resolve(width(), height(), content.size());
   const Rect viewport{0, 0, size.width, size.height};
   st.offset = std::clamp(st.offset, 0.f, max_offset(st, viewport));
-  content.move_to({0, -st.offset});
+  st.scale = ctx.scale > 0 ? ctx.scale : 1;
+  // The end stays exact, so the content's last pixel row meets the viewport's edge.
+  const bool at_end = st.offset == max_offset(st, viewport);
+  content.move_to({0, at_end ? -st.offset : -std::round(st.offset * st.scale) / st.scale});
   std::vector<LayoutNode> kids;
   kids.push_back(std::move(content));
   return LayoutNode(size, std::move(kids));
@@ -123,7 +129,8 @@ EventStatus ScrollableWidget::on_event(Tree& tree, const Event& event, const Lay
     return EventStatus::Captured;
   if (const auto* w = std::get_if<WheelScrolled>(&event); w && cursor.is_over(b)) {
     const float before = st.offset;
-    set_offset(st, b, st.offset - w->dy * LinePx, shell);
+    const float step = w->pages ? std::max(LinePx, b.height - LinePx) : LinePx;
+    set_offset(st, b, st.offset - w->dy * step, shell);
     return st.offset != before ? EventStatus::Captured : EventStatus::Ignored;
   }
   if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
@@ -156,6 +163,23 @@ void ScrollableWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cu
   kids_[0]->probe(tree.children[0], node.children[0], cursor.within(node.bounds), probe);
   probe.pop_clip();
   probe.leave();
+}
+
+void ScrollableWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
+  auto& st = tree.get<ScrollState>();
+  const auto outer = std::exchange(walk.focused_bounds, std::nullopt);
+  kids_[0]->walk_focus(tree.children[0], node.children[0], walk, shell);
+  if (const auto r = walk.focused_bounds) {
+    // Room for the focus ring around it.
+    constexpr float margin = 6;
+    const Rect b = node.bounds;
+    float v = st.offset;
+    if (r->bottom() + margin > b.bottom()) v += r->bottom() + margin - b.bottom();
+    if (r->y - margin < b.y) v -= b.y - (r->y - margin);
+    set_offset(st, b, v, shell);
+  } else {
+    walk.focused_bounds = outer;
+  }
 }
 
 }  // namespace gui

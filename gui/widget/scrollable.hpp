@@ -1,6 +1,9 @@
 #pragma once
 // Scrollable: a vertical viewport over content of any height. The content is clipped to the
-// viewport for drawing and for the pointer; the wheel (60 px a line) and the scroller move it.
+// viewport for drawing and for the pointer; the wheel and the scroller move it. A wheel line is
+// 20 px, about a line of the default text; the system's "one screen" setting scrolls the viewport's
+// height less one line. The offset snaps to the device grid, so text stays sharp after a fractional
+// notch. A widget that takes the focus from the keyboard is scrolled into view.
 // The default bar is 10 wide with no margin and lies over the content's right edge; it shows only
 // when the content is taller than the viewport. The offset lives in the Tree, so it survives
 // rebuilds of the view.
@@ -19,7 +22,7 @@ class ScrollableWidget : public Widget {
 
   static constexpr float BarWidth = 10;
   static constexpr float ScrollerWidth = 10;
-  static constexpr float LinePx = 60;
+  static constexpr float LinePx = 20;
 
   std::optional<Length> width_, height_;
   ScrollableStyleFn style_;
@@ -33,6 +36,7 @@ class ScrollableWidget : public Widget {
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
   // The current offset from the top, in logical px.
   static float offset(const Tree& tree);

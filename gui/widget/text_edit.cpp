@@ -1,6 +1,7 @@
 #include "widget/text_edit.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 namespace gui {
 namespace {
@@ -37,6 +38,14 @@ std::size_t prev_code_point(std::string_view s, std::size_t at) {
 
 bool is_space(std::string_view s, std::size_t at) { return s[at] == ' ' || s[at] == '\t'; }
 
+// 0 space, 1 punctuation, 2 letters, digits and everything beyond ASCII.
+int word_class(std::string_view s, std::size_t at) {
+  const auto c = static_cast<unsigned char>(s[at]);
+  if (c == ' ' || c == '\t') return 0;
+  if (c < 0x80 && c != '_' && !std::isalnum(c)) return 1;
+  return 2;
+}
+
 }  // namespace
 
 std::size_t next_grapheme(std::string_view s, std::size_t at) {
@@ -69,6 +78,53 @@ std::size_t prev_word_start(std::string_view s, std::size_t at) {
   while (at > 0 && is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
   while (at > 0 && !is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
   return at;
+}
+
+std::pair<std::size_t, std::size_t> word_around(std::string_view s, std::size_t at) {
+  if (s.empty()) return {0, 0};
+  if (at >= s.size()) at = prev_grapheme(s, s.size());
+  const int cls = word_class(s, at);
+  std::size_t begin = at, end = next_grapheme(s, at);
+  while (begin > 0 && word_class(s, prev_grapheme(s, begin)) == cls) begin = prev_grapheme(s, begin);
+  while (end < s.size() && word_class(s, end) == cls) end = next_grapheme(s, end);
+  return {begin, end};
+}
+
+void EditHistory::restore(TextEditor& e, Step s) {
+  e.value = std::move(s.value);
+  e.caret = s.caret;
+  e.anchor = s.anchor;
+}
+
+void EditHistory::record(const TextEditor& before, bool typed) {
+  const bool joins = typed && typing_at_ && *typing_at_ == before.caret && !before.has_selection() && !undo_.empty();
+  if (!joins) undo_.push_back(step_of(before));
+  redo_.clear();
+  if (!typed) typing_at_.reset();
+}
+
+bool EditHistory::undo(TextEditor& ed) {
+  typing_at_.reset();
+  if (undo_.empty()) return false;
+  redo_.push_back(step_of(ed));
+  restore(ed, std::move(undo_.back()));
+  undo_.pop_back();
+  return true;
+}
+
+bool EditHistory::redo(TextEditor& ed) {
+  typing_at_.reset();
+  if (redo_.empty()) return false;
+  undo_.push_back(step_of(ed));
+  restore(ed, std::move(redo_.back()));
+  redo_.pop_back();
+  return true;
+}
+
+void EditHistory::clear() {
+  undo_.clear();
+  redo_.clear();
+  typing_at_.reset();
 }
 
 std::string_view TextEditor::selected() const {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/event.hpp"
 
@@ -16,6 +18,11 @@ std::size_t prev_grapheme(std::string_view s, std::size_t at);
 // The end of the word after `at` (spaces first, then the word), and the start of the one before.
 std::size_t next_word_end(std::string_view s, std::size_t at);
 std::size_t prev_word_start(std::string_view s, std::size_t at);
+// The word around the character that starts at `at` (the last one when `at` is the end), as a
+// double click selects it in a path: a run of letters and digits, of spaces, or of punctuation
+// (`\`, `:`, `.` and the like), so "C:\Program Files" has the words "C", ":\", "Program", " ",
+// "Files".
+std::pair<std::size_t, std::size_t> word_around(std::string_view s, std::size_t at);
 
 struct TextEditor {
   std::string value;
@@ -38,6 +45,33 @@ struct TextEditor {
   void select_all();
   // Applies an editing or caret key; true when the value changed.
   bool apply(Key key, Modifiers mods);
+};
+
+// Undo and redo for one input: each step is the editor as it was before an edit. Typing one
+// character after another at the caret is one step, as is every other edit.
+class EditHistory {
+ public:
+  // Call before an edit that changes the value; `typed` for a single typed character.
+  void record(const TextEditor& before, bool typed);
+  // Leaves the editor as it was before the last edit (or after the last undone one); false when
+  // there is nothing to undo (redo).
+  bool undo(TextEditor& ed);
+  bool redo(TextEditor& ed);
+  // The caret moved or the value was replaced from outside: the next character starts a new step.
+  void break_typing() { typing_at_.reset(); }
+  void clear();
+  void typed_to(std::size_t caret) { typing_at_ = caret; }
+
+ private:
+  struct Step {
+    std::string value;
+    std::size_t caret;
+    std::optional<std::size_t> anchor;
+  };
+  static Step step_of(const TextEditor& e) { return {e.value, e.caret, e.anchor}; }
+  static void restore(TextEditor& e, Step s);
+  std::vector<Step> undo_, redo_;
+  std::optional<std::size_t> typing_at_;  // the caret after the last typed character
 };
 
 }  // namespace gui

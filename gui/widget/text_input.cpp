@@ -13,9 +13,14 @@ namespace {
 struct InputState : WidgetState {
   bool focused = false;
   bool hovered = false;
+  bool dragging = false;  // the left button went down in the input and is still held
   std::size_t caret = 0;
   std::optional<std::size_t> anchor;
   float scroll = 0;  // how far the text is shifted left to keep the caret in view
+  EditHistory history;
+  // The value this input sent last and the one it showed then: until the view is rebuilt with
+  // the new value, events still see the old one.
+  std::optional<std::string> published, replaced;
 };
 
 TextEditor editor_of(const InputState& st, const std::string& value) {
@@ -37,26 +42,48 @@ TextInputStatus TextInputWidget::status(const Tree& tree, const LayoutNode& node
 }
 
 float TextInputWidget::prefix_width(std::size_t bytes) const {
-  if (fonts_ == nullptr || bytes == 0) return 0;
-  return fonts_->impl().pen_x(value_, resolved_, bytes, scale_);
+  const auto it = std::lower_bound(stops_.begin(), stops_.end(), bytes, [](const Stop& s, std::size_t b) { return s.byte < b; });
+  if (it == stops_.end()) return stops_.empty() ? 0.f : stops_.back().x;
+  return it->x;
 }
 
 std::size_t TextInputWidget::hit(float x) const {
-  std::size_t best = 0;
-  float best_d = std::abs(x);
-  for (std::size_t at = next_grapheme(value_, 0); at <= value_.size();) {
-    const float d = std::abs(prefix_width(at) - x);
-    if (d < best_d) best = at, best_d = d;
-    if (at == value_.size()) break;
-    at = next_grapheme(value_, at);
-  }
-  return best;
+  if (stops_.empty()) return 0;
+  const auto it = std::lower_bound(stops_.begin(), stops_.end(), x, [](const Stop& s, float v) { return s.x < v; });
+  if (it == stops_.begin()) return it->byte;
+  if (it == stops_.end()) return stops_.back().byte;
+  return (x - std::prev(it)->x <= it->x - x) ? std::prev(it)->byte : it->byte;
+}
+
+std::size_t TextInputWidget::char_at(float x) const {
+  if (stops_.size() < 2) return 0;
+  auto it = std::upper_bound(stops_.begin(), stops_.end(), x, [](float v, const Stop& s) { return v < s.x; });
+  if (it == stops_.begin()) return stops_.front().byte;
+  --it;
+  return it->byte == value_.size() ? std::prev(it)->byte : it->byte;
 }
 
 LayoutNode TextInputWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   resolved_ = resolve_text_style(ctx, size_, font_, line_height_);
   fonts_ = ctx.fonts;
   scale_ = ctx.scale;
+  // The caret positions: the character boundaries (a letter with its marks is one character).
+  stops_.clear();
+  if (fonts_ != nullptr) {
+    const auto pens = fonts_->impl().pen_stops(value_, resolved_, scale_);
+    std::size_t next = 0;
+    for (const auto& p : pens) {
+      if (p.byte < next) continue;
+      stops_.push_back({p.byte, p.x});
+      next = next_grapheme(value_, p.byte);
+      if (p.byte == value_.size()) break;
+    }
+  } else {
+    for (std::size_t at = 0;; at = next_grapheme(value_, at)) {
+      stops_.push_back({at, 0.f});
+      if (at >= value_.size()) break;
+    }
+  }
   const float text_h = resolved_.size * resolved_.line_height;
   const Limits l = limits.width(width_);
   const Size size = l.resolve(width_, Shrink, {padding_.horizontal(), text_h + padding_.vertical()});
@@ -64,10 +91,18 @@ LayoutNode TextInputWidget::layout(Tree& tree, const LayoutContext& ctx, const L
   LayoutNode text(Size{std::max(0.f, size.width - padding_.horizontal()), text_h});
   text.move_to({padding_.left, padding_.top});
   auto& st = tree.get<InputState>();
-  if (!enabled()) st.focused = false;
+  if (!enabled()) st.focused = st.dragging = false;
   std::vector<LayoutNode> kids;
   kids.push_back(std::move(text));
   return LayoutNode(size, std::move(kids));
+}
+
+Rect TextInputWidget::caret_rect(const Tree& tree, const LayoutNode& node) const {
+  const auto& st = tree.get<InputState>();
+  const Rect area = node.children[0].bounds;
+  const TextEditor ed = editor_of(st, value_);
+  const float shift = st.focused ? st.scroll : 0.f;
+  return {area.x + prefix_width(ed.caret) - shift, area.y, 1, area.height};
 }
 
 void TextInputWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
@@ -96,8 +131,8 @@ void TextInputWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode&
     ctx.list.commands.emplace_back(std::move(t));
   }
   if (st.focused && ctx.caret_visible) {
-    const float x = area.x + prefix_width(ed.caret) - shift;
-    draw_box(ctx, ctx.snap({x, area.y, 1 / ctx.scale(), area.height}), s.value, {}, false);
+    const Rect c = caret_rect(tree, node);
+    draw_box(ctx, ctx.snap({c.x, c.y, 1 / ctx.scale(), c.height}), s.value, {}, false);
   }
 }
 
@@ -106,6 +141,11 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
   auto& st = tree.get<InputState>();
   const Rect area = node.children[0].bounds;
   TextEditor ed = editor_of(st, value_);
+  // A value that is not the one this input sent came from the program: its history is gone.
+  if (st.published && *st.published != value_ && st.replaced != value_) {
+    st.history.clear();
+    st.published.reset();
+  }
   // Keeps the caret inside the visible part of the text area.
   auto follow_caret = [&] {
     const float x = prefix_width(ed.caret) + 1;  // room for the caret itself
@@ -117,14 +157,28 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
   };
   auto publish_value = [&] {
     follow_caret();
+    st.replaced = value_;
+    st.published = ed.value;
     shell.publish(on_input_(ed.value));
   };
+  auto text_x = [&](Point p) { return p.x - area.x + st.scroll; };
 
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left) {
     if (const auto pos = cursor.over(node.bounds); pos && enabled()) {
       if (!st.focused) st.scroll = 0;  // an unfocused field shows its text unshifted
       st.focused = true;
-      ed.move_to(hit(pos->x - area.x + st.scroll), false);
+      shell.take_focus(&st);
+      st.history.break_typing();
+      if (p->clicks >= 3) {
+        ed.select_all();
+      } else if (p->clicks == 2) {
+        const auto [a, b] = word_around(ed.value, char_at(text_x(*pos)));
+        ed.move_to(a, false);
+        ed.move_to(b, true);
+      } else {
+        ed.move_to(hit(text_x(*pos)), p->modifiers.shift);
+        st.dragging = true;
+      }
       follow_caret();
       return EventStatus::Captured;
     }
@@ -134,53 +188,104 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
     }
     return EventStatus::Ignored;
   }
+  if (std::holds_alternative<MouseReleased>(event) && st.dragging) {
+    st.dragging = false;
+    return EventStatus::Captured;
+  }
   if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
     const bool over = cursor.is_over(node.bounds);
     if (over != st.hovered) {
       st.hovered = over;
       shell.request_redraw();
     }
+    if (const auto pos = cursor.raw_position(); pos && st.dragging && st.focused) {
+      const std::size_t to = hit(text_x(*pos));
+      if (to != ed.caret) {
+        ed.move_to(to, true);
+        follow_caret();
+      }
+      return EventStatus::Captured;
+    }
     return EventStatus::Ignored;
   }
   if (!st.focused || !enabled()) return EventStatus::Ignored;
   if (std::holds_alternative<FocusLost>(event)) {
-    st.focused = false;
+    st.focused = st.dragging = false;
     shell.request_redraw();
     return EventStatus::Ignored;
   }
   if (const auto* t = std::get_if<TextTyped>(&event)) {
+    if (t->text.empty()) return EventStatus::Captured;
+    st.history.record(ed, next_grapheme(t->text, 0) == t->text.size());
     ed.insert(t->text);
+    st.history.typed_to(ed.caret);
     publish_value();
     return EventStatus::Captured;
   }
   if (const auto* k = std::get_if<KeyPressed>(&event)) {
-    if (k->key == Key::Enter) {
-      if (on_submit_) shell.publish(on_submit_());
-      return EventStatus::Captured;
+    const Modifiers m = k->modifiers;
+    switch (k->key) {
+      // Left to the page: focus moves, the default and the cancel button.
+      case Key::Tab:
+      case Key::Escape: return EventStatus::Ignored;
+      case Key::Enter:
+        if (!on_submit_) return EventStatus::Ignored;
+        shell.publish(on_submit_());
+        return EventStatus::Captured;
+      default: break;
     }
-    if (k->modifiers.control && (k->key == Key::C || k->key == Key::X)) {
+    if (m.control && (k->key == Key::C || k->key == Key::X)) {
       if (ed.has_selection()) {
         shell.copy_to_clipboard(std::string(ed.selected()));
         if (k->key == Key::X) {
+          st.history.record(ed, false);
           ed.erase_selection();
           publish_value();
         }
       }
       return EventStatus::Captured;
     }
-    if (k->key == Key::Escape) {
-      st.focused = false;
-      shell.request_redraw();
+    if (m.control && (k->key == Key::Z || k->key == Key::Y)) {
+      const bool redo = k->key == Key::Y || m.shift;
+      if (redo ? st.history.redo(ed) : st.history.undo(ed)) publish_value();
       return EventStatus::Captured;
     }
-    if (ed.apply(k->key, k->modifiers)) {
+    const TextEditor before = ed;
+    if (ed.apply(k->key, m)) {
+      st.history.record(before, false);
       publish_value();
     } else {
+      if (ed.caret != before.caret) st.history.break_typing();
       follow_caret();
     }
     return EventStatus::Captured;
   }
   return EventStatus::Ignored;
+}
+
+void TextInputWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
+  auto& st = tree.get<InputState>();
+  switch (walk.visit({.id = &st, .bounds = node.bounds, .enabled = enabled(), .focused = st.focused})) {
+    case FocusAction::Focus: {
+      // As in a dialog: tabbing into a field selects what it holds.
+      TextEditor ed = editor_of(st, value_);
+      ed.select_all();
+      st.focused = true;
+      st.caret = ed.caret;
+      st.anchor = ed.anchor;
+      st.history.break_typing();
+      st.scroll = std::max(0.f, prefix_width(ed.caret) + 1 - node.children[0].bounds.width);
+      walk.focused_bounds = node.bounds;
+      shell.request_redraw();
+      break;
+    }
+    case FocusAction::Blur:
+      st.focused = st.dragging = false;
+      shell.request_redraw();
+      break;
+    case FocusAction::Press:
+    case FocusAction::None: break;
+  }
 }
 
 Interaction TextInputWidget::interaction(const Tree&, const LayoutNode& node, Cursor cursor) const {
@@ -190,11 +295,14 @@ Interaction TextInputWidget::interaction(const Tree&, const LayoutNode& node, Cu
 
 void TextInputWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
   const TextInputStatus s = status(tree, node, cursor);
+  const bool focused = tree.get<InputState>().focused;
   probe.add({.kind = WidgetKind::TextInput,
              .text = value_,
              .placeholder = placeholder_,
              .bounds = node.bounds,
              .enabled = enabled(),
+             .focused = focused,
+             .caret = focused ? std::optional<Rect>(caret_rect(tree, node)) : std::nullopt,
              .status = s == TextInputStatus::Disabled  ? WidgetStatus::Disabled
                        : s == TextInputStatus::Focused ? WidgetStatus::Focused
                        : s == TextInputStatus::Hovered ? WidgetStatus::Hovered

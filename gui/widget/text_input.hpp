@@ -1,8 +1,14 @@
 #pragma once
 // TextInput: a single-line field showing a value that the program owns. A press focuses it and
 // places the caret; typing and editing keys publish the whole new value through the input message
-// and Enter publishes the submit message. Without an input message it is disabled: it cannot be
-// focused and shows its disabled look. Focus, caret and selection live in the Tree.
+// and Enter publishes the submit message (without one, Enter is left to the page's default
+// button). Without an input message it is disabled: it cannot be focused and shows its disabled
+// look. Focus, caret, selection and the undo history live in the Tree.
+//
+// Mouse: a press places the caret, a drag selects, a double click selects a word (words break at
+// `\`, spaces and punctuation), a triple click selects everything, Shift+click extends. Keys: the
+// caret keys, Ctrl+A, Ctrl+C/X, Ctrl+Z undo and Ctrl+Y (or Ctrl+Shift+Z) redo. Tabbing into the
+// input selects its whole value. The caret positions are measured once per layout.
 //
 // Copy and cut hand the selection to the shell (Shell::copy_to_clipboard); paste arrives as typed
 // text from the shell, and so does an input method's result. The caret blinks by the phase the
@@ -41,13 +47,21 @@ class TextInputWidget : public Widget {
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
+  struct Stop {
+    std::size_t byte;
+    float x;
+  };
   TextStyle resolved_;
   const FontBook* fonts_ = nullptr;
   float scale_ = 1;
+  std::vector<Stop> stops_;  // every caret position of the value (character boundaries), in order
   float prefix_width(std::size_t bytes) const;
-  std::size_t hit(float x) const;  // the character boundary nearest to x (relative to the text's left)
+  std::size_t hit(float x) const;       // the caret position nearest to x (relative to the text's left)
+  std::size_t char_at(float x) const;   // the start of the character under x
+  Rect caret_rect(const Tree& tree, const LayoutNode& node) const;
 };
 
 template <class Msg>

@@ -1,6 +1,49 @@
 #include "widget/user_interface.hpp"
 
+#include <functional>
+
 namespace gui {
+namespace {
+
+class CollectFocus final : public FocusWalk {
+ public:
+  std::vector<FocusInfo> items;
+  FocusAction visit(const FocusInfo& info) override {
+    items.push_back(info);
+    return FocusAction::None;
+  }
+};
+
+class ApplyFocus final : public FocusWalk {
+ public:
+  explicit ApplyFocus(std::function<FocusAction(std::size_t, const FocusInfo&)> decide) : decide_(std::move(decide)) {}
+  FocusAction visit(const FocusInfo& info) override { return decide_(next_++, info); }
+
+ private:
+  std::function<FocusAction(std::size_t, const FocusInfo&)> decide_;
+  std::size_t next_ = 0;
+};
+
+std::optional<std::size_t> focused_index(const std::vector<FocusInfo>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].focused) return i;
+  return std::nullopt;
+}
+
+// The next item after `from` (or the first, from none) that `fits`, wrapping around.
+std::optional<std::size_t> step(const std::vector<FocusInfo>& items, std::optional<std::size_t> from, bool back,
+                                const std::function<bool(const FocusInfo&)>& fits) {
+  const std::size_t n = items.size();
+  if (n == 0) return std::nullopt;
+  std::size_t at = from ? *from : (back ? 0 : n - 1);
+  for (std::size_t k = 0; k < n; ++k) {
+    at = back ? (at + n - 1) % n : (at + 1) % n;
+    if (fits(items[at])) return at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 UserInterface::UserInterface(WidgetPtr root, Size size, LayoutContext ctx, Tree tree)
     : root_(std::move(root)), size_(size), ctx_(std::move(ctx)), tree_(std::move(tree)) {
@@ -16,6 +59,16 @@ EventOutcome UserInterface::dispatch(const Event& event) {
   Shell shell;
   EventOutcome out;
   out.status = root_->on_event(tree_, event, layout_, cursor_, shell);
+  if (const void* taker = shell.focus_taker()) {
+    ApplyFocus blur([&](std::size_t, const FocusInfo& f) {
+      return f.focused && f.id != taker ? FocusAction::Blur : FocusAction::None;
+    });
+    root_->walk_focus(tree_, layout_, blur, shell);
+  }
+  if (const auto* key = std::get_if<KeyPressed>(&event); key && out.status == EventStatus::Ignored) {
+    if (shell.layout_invalidated()) relayout();
+    out.status = handle_key(*key, shell);
+  }
   if (shell.layout_invalidated()) relayout();
   out.messages = std::move(shell.messages());
   out.clipboard = std::move(shell.clipboard());
@@ -25,9 +78,89 @@ EventOutcome UserInterface::dispatch(const Event& event) {
 
 DisplayList UserInterface::draw(const Theme& theme, bool caret_visible) const {
   DisplayList list;
-  DrawContext ctx{list, theme, ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height}, caret_visible};
+  DrawContext ctx{list,          theme,         ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height},
+                  caret_visible, tree_.focus_visible};
   root_->draw(tree_, ctx, layout_, cursor_);
   return list;
+}
+
+EventStatus UserInterface::handle_key(const KeyPressed& key, Shell& shell) {
+  const Modifiers m = key.modifiers;
+  if (m.alt) return EventStatus::Ignored;
+  CollectFocus walk;
+  root_->walk_focus(tree_, layout_, walk, shell);
+  const auto& items = walk.items;
+  const auto current = focused_index(items);
+
+  switch (key.key) {
+    case Key::Tab: {
+      if (m.control) return EventStatus::Ignored;
+      const auto to = step(items, current, m.shift, [](const FocusInfo& f) { return f.enabled && f.tab_stop; });
+      if (!to) return EventStatus::Ignored;
+      tree_.focus_visible = true;
+      focus_at(to, shell);
+      return EventStatus::Captured;
+    }
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down: {
+      if (!current || items[*current].arrow_group == 0 || m.control || m.shift) return EventStatus::Ignored;
+      const int group = items[*current].arrow_group;
+      const bool back = key.key == Key::Left || key.key == Key::Up;
+      const auto to = step(items, current, back, [&](const FocusInfo& f) { return f.enabled && f.arrow_group == group; });
+      if (!to) return EventStatus::Ignored;
+      tree_.focus_visible = true;
+      focus_at(to, shell);
+      return EventStatus::Captured;
+    }
+    case Key::Space:
+    case Key::Enter: {
+      if (m.control) return EventStatus::Ignored;
+      if (current && items[*current].pressable) {
+        press_at(*current, shell);
+        return EventStatus::Captured;
+      }
+      if (key.key == Key::Space) return EventStatus::Ignored;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].role != FocusRole::Default) continue;
+        if (items[i].enabled) press_at(i, shell);
+        return EventStatus::Captured;
+      }
+      return EventStatus::Ignored;
+    }
+    case Key::Escape: {
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].role != FocusRole::Cancel || !items[i].enabled) continue;
+        press_at(i, shell);
+        return EventStatus::Captured;
+      }
+      if (!current) return EventStatus::Ignored;
+      focus_at(std::nullopt, shell);
+      return EventStatus::Captured;
+    }
+    default: return EventStatus::Ignored;
+  }
+}
+
+void UserInterface::focus_at(std::optional<std::size_t> index, Shell& shell) {
+  ApplyFocus apply([&](std::size_t i, const FocusInfo& f) {
+    if (index && i == *index) return f.focused ? FocusAction::None : FocusAction::Focus;
+    return f.focused ? FocusAction::Blur : FocusAction::None;
+  });
+  root_->walk_focus(tree_, layout_, apply, shell);
+  shell.request_redraw();
+}
+
+void UserInterface::press_at(std::size_t index, Shell& shell) {
+  ApplyFocus apply([&](std::size_t i, const FocusInfo&) { return i == index ? FocusAction::Press : FocusAction::None; });
+  root_->walk_focus(tree_, layout_, apply, shell);
+}
+
+std::optional<Rect> UserInterface::caret() const {
+  for (const auto& e : probe())
+    if (e.kind == WidgetKind::TextInput && e.focused && e.caret) return e.caret;
+  return std::nullopt;
 }
 
 Interaction UserInterface::interaction() const { return root_->interaction(tree_, layout_, cursor_); }

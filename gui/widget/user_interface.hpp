@@ -2,6 +2,12 @@
 // A laid-out view: the widgets of one view, their Tree and their layout at one window size. It is
 // the single path from input to messages, used alike by the window shell and by tests: events go
 // in one at a time, messages come out, and layout is redone whenever a widget asks for it.
+//
+// Keys that no widget takes work the page as in a Windows dialog: Tab and Shift+Tab move the focus
+// through the enabled tab stops in tree order (wrapping), Space and Enter press the focused button
+// or check box, Enter otherwise presses the default button, Escape the cancel button, and the
+// arrow keys move the focus within an arrow group. The first Tab or arrow move makes focus rings
+// visible for the rest of the window's life.
 #include <any>
 #include <vector>
 
@@ -29,6 +35,8 @@ class UserInterface {
   DisplayList draw(const Theme& theme, bool caret_visible = true) const;
   Interaction interaction() const;
   std::vector<ProbeEntry> probe() const;
+  // The caret of the focused text input, for the input method's windows.
+  std::optional<Rect> caret() const;
 
   Cursor cursor() const { return cursor_; }
   void set_cursor(Cursor c) { cursor_ = c; }
@@ -41,6 +49,11 @@ class UserInterface {
   void relayout();
 
  private:
+  EventStatus handle_key(const KeyPressed& key, Shell& shell);
+  // Focuses the focusable at `index` of a walk (none: takes the focus away from every widget).
+  void focus_at(std::optional<std::size_t> index, Shell& shell);
+  void press_at(std::size_t index, Shell& shell);
+
   WidgetPtr root_;
   Size size_;
   LayoutContext ctx_;

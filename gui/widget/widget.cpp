@@ -14,7 +14,9 @@ Tree Tree::build(const Widget& w) {
 
 void Tree::diff(const Widget& w) {
   if (tag != w.tag()) {
+    const bool cues = focus_visible;
     *this = build(w);
+    focus_visible = cues;
     return;
   }
   const auto kids = w.children();
@@ -63,6 +65,11 @@ void Widget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Prob
   probe.enter();
   for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->probe(tree.children[i], node.children[i], cursor, probe);
   probe.leave();
+}
+
+void Widget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
+  const auto kids = children();
+  for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->walk_focus(tree.children[i], node.children[i], walk, shell);
 }
 
 }  // namespace gui

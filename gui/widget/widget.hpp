@@ -6,6 +6,7 @@
 // caret of a text input) lives in the Tree, which is matched to the new widgets by position and
 // widget type. Messages are erased to std::any here; Element<Msg> restores the type.
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,6 +36,9 @@ struct Tree {
   std::type_index tag{typeid(void)};
   std::unique_ptr<WidgetState> state;
   std::vector<Tree> children;
+  // Root only: the user has moved the focus with the keyboard, so focus rings show (until then
+  // they stay hidden, as on Windows, and mouse users see no ring).
+  bool focus_visible = false;
 
   static Tree build(const Widget& w);
   // Keeps this tree when `w` is the same kind of widget as before, else starts afresh; children
@@ -58,6 +62,7 @@ struct DrawContext {
   Color text_color;          // inherited from the nearest styled container or button
   Rect clip;                 // the visible part of the window for what is drawn now
   bool caret_visible = true;  // the blink phase of a focused text input's caret
+  bool focus_visible = false;  // draw the focus ring of the focused widget
 
   float scale() const { return layout.scale; }
   // Rounds both edges to the device grid, so borders stay sharp and neighbours meet.
@@ -73,6 +78,9 @@ class Shell {
   // Text for the system clipboard (copy and cut in a text input); the window shell writes it.
   void copy_to_clipboard(std::string text) { clipboard_ = std::move(text); }
   std::optional<std::string>& clipboard() { return clipboard_; }
+  // A press gave the keyboard focus to the widget whose state is `id`; every other one loses it.
+  void take_focus(const void* id) { focus_taker_ = id; }
+  const void* focus_taker() const { return focus_taker_; }
 
   std::vector<std::any>& messages() { return messages_; }
   bool redraw_requested() const { return redraw_; }
@@ -81,8 +89,39 @@ class Shell {
  private:
   std::vector<std::any> messages_;
   std::optional<std::string> clipboard_;
+  const void* focus_taker_ = nullptr;
   bool redraw_ = false;
   bool relayout_ = false;
+};
+
+// What a widget that can hold the keyboard focus reports to a focus walk.
+enum class FocusRole : std::uint8_t {
+  Plain,
+  Default,  // Enter presses it when no pressable widget has the focus
+  Cancel,   // Escape presses it
+};
+
+struct FocusInfo {
+  const void* id = nullptr;  // the widget's state: the same widget in every walk of one layout
+  Rect bounds;
+  bool enabled = true;
+  bool focused = false;
+  bool pressable = false;  // Space and Enter press it (buttons and check boxes)
+  bool tab_stop = true;    // Tab stops at it
+  FocusRole role = FocusRole::Plain;
+  int arrow_group = 0;     // arrow keys move among the widgets of one group; 0 for none
+};
+
+enum class FocusAction : std::uint8_t { None, Focus, Blur, Press };
+
+// Visits the focusable widgets in tree order (reading order for rows and columns) and tells each
+// what to do. A widget given Focus records its bounds in `focused_bounds` so that scrollables
+// around it can bring it into view.
+class FocusWalk {
+ public:
+  virtual ~FocusWalk() = default;
+  virtual FocusAction visit(const FocusInfo& info) = 0;
+  std::optional<Rect> focused_bounds;
 };
 
 enum class EventStatus { Ignored, Captured };
@@ -114,6 +153,8 @@ class Widget {
   virtual Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const;
   // Reports what a test or an accessibility walk may look for.
   virtual void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const;
+  // Hands the walk every focusable widget below; the default walks the children in order.
+  virtual void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell);
 };
 
 using WidgetPtr = std::unique_ptr<Widget>;

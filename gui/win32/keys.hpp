@@ -14,6 +14,7 @@ inline Key key_of(WPARAM vk) {
     case VK_RETURN: return K::Enter;
     case VK_ESCAPE: return K::Escape;
     case VK_TAB: return K::Tab;
+    case VK_SPACE: return K::Space;
     case VK_LEFT: return K::Left;
     case VK_RIGHT: return K::Right;
     case VK_UP: return K::Up;
@@ -24,6 +25,8 @@ inline Key key_of(WPARAM vk) {
     case 'C': return K::C;
     case 'V': return K::V;
     case 'X': return K::X;
+    case 'Y': return K::Y;
+    case 'Z': return K::Z;
     default: return K::Other;
   }
 }

@@ -64,6 +64,12 @@ void enable_per_monitor_dpi() {
   if (auto set = user32_function<Fn>("SetProcessDpiAwarenessContext")) set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 }
 
+int system_metric(int index, UINT dpi) {
+  using Fn = int(WINAPI*)(int, UINT);
+  static const Fn for_dpi = user32_function<Fn>("GetSystemMetricsForDpi");
+  return for_dpi ? for_dpi(index, dpi) : GetSystemMetrics(index);
+}
+
 UINT dpi_of(HWND hwnd) {
   using Fn = UINT(WINAPI*)(HWND);
   if (auto get = user32_function<Fn>("GetDpiForWindow"))

@@ -17,6 +17,8 @@ std::string error_text(DWORD code);
 void enable_per_monitor_dpi();
 // The window's DPI; the system DPI when the per-window call is missing.
 UINT dpi_of(HWND hwnd);
+// A system metric (such as SM_CXICON) at `dpi`; the system DPI's value when the per-DPI call is missing.
+int system_metric(int index, UINT dpi);
 
 // DWM requests; each does nothing when DWM or the attribute is unavailable.
 void request_round_corners(HWND hwnd);

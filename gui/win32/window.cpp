@@ -10,6 +10,8 @@
 #include <cstring>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "render/surface.hpp"
 #include "unicode/utf.hpp"
@@ -76,6 +78,21 @@ HICON make_icon(const IconPixels& icon) {
   return result;
 }
 
+// The program file's first icon group, or none (test programs carry none).
+std::optional<std::wstring> first_icon_group() {
+  std::optional<std::wstring> name;
+  EnumResourceNamesW(
+      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */,
+      [](HMODULE, LPCWSTR, LPWSTR found, LONG_PTR out) -> BOOL {
+        auto& n = *reinterpret_cast<std::optional<std::wstring>*>(out);
+        // An id is kept as "#id", which the resource functions take like the id itself.
+        n = IS_INTRESOURCE(found) ? L"#" + std::to_wstring(reinterpret_cast<std::uintptr_t>(found)) : std::wstring(found);
+        return FALSE;
+      },
+      reinterpret_cast<LONG_PTR>(&name));
+  return name;
+}
+
 }  // namespace
 
 struct Window::Impl {
@@ -95,11 +112,17 @@ struct Window::Impl {
   bool moving = false;  // a move-drag was asked for and has not ended
   unsigned buttons_down = 0;  // bit per platform::Button we reported pressed
   Point last_cursor;
+  // The last left press, to count double and triple clicks.
+  DWORD last_click_time = 0;
+  POINT last_click_at{};
+  int clicks = 0;
   Utf16Joiner joiner;
   ModalPump pump;
   DibPresenter presenter;
   HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
-  HICON icon = nullptr;
+  HICON icon = nullptr;  // made from the description's pixels when the program has no icon group
+  std::optional<std::wstring> icon_group;
+  HICON icon_big = nullptr, icon_small = nullptr;
   bool ime_enabled = true;
   std::optional<Rect> ime_caret;  // logical px: placed again when the scale changes
 
@@ -107,11 +130,28 @@ struct Window::Impl {
     return {static_cast<float>(GET_X_LPARAM(lp)) / scale, static_cast<float>(GET_Y_LPARAM(lp)) / scale};
   }
 
-  void press(platform::Button b, LPARAM lp) {
+  // A press within the system's double-click time and distance of the one before counts on
+  // (1, 2, 3, then 1 again); the class has no CS_DBLCLKS, so every press comes as a button-down.
+  int count_click(platform::Button b, LPARAM lp) {
+    if (b != platform::Button::Left) return 1;
+    const DWORD at = static_cast<DWORD>(GetMessageTime());
+    const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    const bool nearby = std::abs(p.x - last_click_at.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(p.y - last_click_at.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    clicks = (clicks > 0 && nearby && at - last_click_time <= GetDoubleClickTime()) ? clicks % 3 + 1 : 1;
+    last_click_time = at;
+    last_click_at = p;
+    return clicks;
+  }
+
+  void press(platform::Button b, WPARAM wp, LPARAM lp) {
     if (buttons_down == 0) SetCapture(hwnd);
     buttons_down |= 1u << unsigned(b);
     last_cursor = logical_point(lp);
-    events.push_back(platform::ButtonPressed{b, last_cursor});
+    Modifiers m = current_modifiers();
+    m.shift = (wp & MK_SHIFT) != 0;
+    m.control = (wp & MK_CONTROL) != 0;
+    events.push_back(platform::ButtonPressed{b, last_cursor, count_click(b, lp), m});
   }
   void release(platform::Button b, Point at) {
     if (!(buttons_down & (1u << unsigned(b)))) return;
@@ -145,6 +185,25 @@ struct Window::Impl {
       delay = static_cast<UINT>(std::clamp<long long>(left, USER_TIMER_MINIMUM, 50));
     }
     SetTimer(hwnd, kModalTimer, delay, nullptr);
+  }
+
+  // The big and the small icon from the program's icon group at the sizes the system asks for at
+  // this DPI (the group holds 16 to 256 px images), so the taskbar, Alt+Tab and the window
+  // manager each get an image of their size rather than one picture scaled.
+  void load_icons() {
+    if (!icon_group) return;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto load = [&](int cx, int cy) {
+      return static_cast<HICON>(LoadImageW(instance, icon_group->c_str(), IMAGE_ICON, system_metric(cx, dpi),
+                                           system_metric(cy, dpi), LR_DEFAULTCOLOR));
+    };
+    HICON big = load(SM_CXICON, SM_CYICON), small = load(SM_CXSMICON, SM_CYSMICON);
+    if (big) SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (small) SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (big && icon_big) DestroyIcon(icon_big);
+    if (small && icon_small) DestroyIcon(icon_small);
+    if (big) icon_big = big;
+    if (small) icon_small = small;
   }
 
   // Puts the input method's composition and candidate windows at the caret, in device px.
@@ -241,6 +300,7 @@ struct Window::Impl {
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, to_device(logical.width, scale),
                      to_device(logical.height, scale), SWP_NOZORDER | SWP_NOACTIVATE);
         place_ime();
+        load_icons();
         events.push_back(platform::ScaleChanged{scale});
         return 0;
       }
@@ -263,22 +323,25 @@ struct Window::Impl {
         tracking_leave = false;
         events.push_back(platform::CursorLeft{});
         return 0;
-      case WM_LBUTTONDOWN: press(platform::Button::Left, lp); return 0;
-      case WM_RBUTTONDOWN: press(platform::Button::Right, lp); return 0;
-      case WM_MBUTTONDOWN: press(platform::Button::Middle, lp); return 0;
+      case WM_LBUTTONDOWN: press(platform::Button::Left, wp, lp); return 0;
+      case WM_RBUTTONDOWN: press(platform::Button::Right, wp, lp); return 0;
+      case WM_MBUTTONDOWN: press(platform::Button::Middle, wp, lp); return 0;
       case WM_LBUTTONUP: release(platform::Button::Left, logical_point(lp)); return 0;
       case WM_RBUTTONUP: release(platform::Button::Right, logical_point(lp)); return 0;
       case WM_MBUTTONUP: release(platform::Button::Middle, logical_point(lp)); return 0;
       case WM_MOUSEWHEEL:
       case WM_MOUSEHWHEEL: {
+        // The system's setting: lines (or characters, sideways) per notch, or a screen per notch.
         UINT lines = 3;
-        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        if (lines == WHEEL_PAGESCROLL) lines = 3;
-        const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wp)) / WHEEL_DELTA;
+        SystemParametersInfoW(msg == WM_MOUSEWHEEL ? SPI_GETWHEELSCROLLLINES : SPI_GETWHEELSCROLLCHARS, 0, &lines, 0);
         platform::WheelScrolled w;
+        w.pages = lines == WHEEL_PAGESCROLL;
+        const float per_notch = w.pages ? 1.f : static_cast<float>(lines);
+        // High-resolution wheels send parts of a notch (a delta below 120): they scroll that part.
+        const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wp)) / WHEEL_DELTA;
         // WM_MOUSEHWHEEL is positive to the right; the toolkit's x is positive to the left, like y up.
-        if (msg == WM_MOUSEWHEEL) w.lines_y = notches * lines;
-        else w.lines_x = -notches * lines;
+        if (msg == WM_MOUSEWHEEL) w.lines_y = notches * per_notch;
+        else w.lines_x = -notches * per_notch;
         events.push_back(w);
         return 0;
       }
@@ -396,7 +459,9 @@ Expected<std::unique_ptr<Window>, std::string> Window::create(const WindowDesc& 
   request_shadow(hwnd);
   if (desc.dark) request_dark_frame(hwnd, true);
   DragAcceptFiles(hwnd, TRUE);
-  if (desc.icon) {
+  impl->icon_group = first_icon_group();
+  impl->load_icons();
+  if (!impl->icon_big && desc.icon) {
     impl->icon = make_icon(*desc.icon);
     if (impl->icon) {
       SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(impl->icon));
@@ -422,6 +487,8 @@ Window::~Window() {
     DestroyWindow(impl_->hwnd);
   }
   if (impl_->icon) DestroyIcon(impl_->icon);
+  if (impl_->icon_big) DestroyIcon(impl_->icon_big);
+  if (impl_->icon_small) DestroyIcon(impl_->icon_small);
 }
 
 void* Window::native_handle() const { return impl_->hwnd; }

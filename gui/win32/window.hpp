@@ -7,7 +7,8 @@
 //   minimise animation and DWM's shadow need them) and the frame is removed in WM_NCCALCSIZE;
 // - per-monitor DPI v2: scale = dpi / 96, sizes rounded, re-sized on WM_DPICHANGED;
 // - rounded corners, shadow and dark frame asked of DWM when it is there;
-// - file drops accepted (and let go: nothing uses them), an icon from RGBA pixels;
+// - file drops accepted (and let go: nothing uses them); big and small icons from the program
+//   file's icon group at the system's sizes for the DPI (RGBA pixels when it has none);
 // - frames shown from a DIB; WM_PAINT repaints the last frame;
 // - mouse with capture, hover leave, wheel; keys; WM_CHAR with surrogate pairs; input-method
 //   results (the composition shows in the system's window at the caret); clipboard text; the

@@ -3,7 +3,8 @@
 # 1. --uninstall without --dir hands the uninstall to a copy of itself in the temporary folder and
 #    exits 0 without a window; the copy shows the 560 x 340 uninstall window.
 # 2. --uninstall --dir <folder> uninstalls in place: the running program shows that window.
-# 3. With no arguments the wizard's window is 960 x 640.
+# 3. With no arguments the wizard's window is 960 x 640, and the X window carries its icons as
+#    _NET_WM_ICON (32 and 16 px images from the program's icon group).
 # 4. When its window cannot be made it writes one "Error: " line to standard error and exits 1.
 set -euo pipefail
 exe=$1
@@ -48,8 +49,10 @@ check_window() {
     echo "FAIL: no window \"$title\" for $*"; cat "$out/run.err"; kill "$runner" 2>/dev/null; wait "$runner"; fail=1
     return
   fi
-  read -r _ w h pid <<<"$found"
+  read -r id w h pid <<<"$found"
   tr '\0' ' ' <"/proc/$pid/cmdline" >"$out/cmdline"
+  # The window manager's icons: Wine gives them from the window's big and small icons.
+  xprop -id "$id" _NET_WM_ICON >"$out/icon" 2>&1 || true
   kill "$pid"
   set +e
   wait "$runner"
@@ -75,6 +78,12 @@ fi
 
 check_window "Cài đặt Nuvra Office" 960x640
 echo "wizard: done"
+# The icon group's 32 and 16 px images (the system's icon sizes at 96 DPI), not only the legacy pixmap.
+if grep -q "Icon (32 x 32)" "$out/icon" && grep -q "Icon (16 x 16)" "$out/icon"; then
+  echo "window icon: _NET_WM_ICON holds the 32 and 16 px icons"
+else
+  echo "FAIL: _NET_WM_ICON lacks the 32 and 16 px icons: $(head -c 200 "$out/icon")"; fail=1
+fi
 
 set +e
 env -u DISPLAY "$run" "$exe" >"$out/stdout" 2>"$out/stderr"

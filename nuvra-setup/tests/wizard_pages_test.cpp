@@ -28,7 +28,7 @@ class WizardPages : public ::testing::Test {
 };
 
 // Scrolls the page area to its end, so the lower part of a long page can be reached.
-void scroll_page_down(Sim& ui) { ui.scroll({600, 300}, -20); }
+void scroll_page_down(Sim& ui) { ui.scroll({600, 300}, -60); }
 
 std::string pick(Lang lang, const char* vi, const char* en) { return lang == Lang::Vi ? vi : en; }
 
@@ -113,9 +113,10 @@ TEST_F(WizardPages, ChooseAppsShowsPresetsCardsCountAndOptions) {
     expect_shown(ui, pick(lang, "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần.",
                           "Pick a set, then add or remove single apps."));
     expect_shown(ui, pick(lang, "Đã chọn 5/5", "Selected 5/5"));
-    expect_shown(ui, pick(lang, "Văn bản · PDF · Ghi chú", "Writer · PDF · Notebook"));
-    expect_shown(ui, pick(lang, "Bảng tính · Văn bản · PDF", "Sheets · Writer · PDF"));
-    expect_shown(ui, pick(lang, "Trình chiếu · Văn bản · Ghi chú", "Slides · Writer · Notebook"));
+    // No-break spaces keep each name whole and each "·" at the end of its line.
+    expect_shown(ui, pick(lang, "Văn\u00A0bản\u00A0· PDF\u00A0· Ghi\u00A0chú", "Writer\u00A0· PDF\u00A0· Notebook"));
+    expect_shown(ui, pick(lang, "Bảng\u00A0tính\u00A0· Văn\u00A0bản\u00A0· PDF", "Sheets\u00A0· Writer\u00A0· PDF"));
+    expect_shown(ui, pick(lang, "Trình\u00A0chiếu\u00A0· Văn\u00A0bản\u00A0· Ghi\u00A0chú", "Slides\u00A0· Writer\u00A0· Notebook"));
     for (AppId id : nuvra_core::ALL_APPS) {
       expect_shown(ui, nuvra_core::app_title(id, lang));
       expect_shown(ui, description(id, lang));
@@ -450,7 +451,7 @@ TEST_F(WizardLooks, EveryTextAndIconHasItsSizeFaceAndColour) {
                    state(WizardStep::Apps),
                    {{"Everyday office", 13.5f, 600, p.text},
                     {"Install everything", 13.5f, 600, p.primary_text},
-                    {"Writer · PDF · Notebook", 11.5f, 400, p.text_muted},
+                    {"Writer\u00A0· PDF\u00A0· Notebook", 11.5f, 400, p.text_muted},
                     {"Or pick apps one by one", 13, 600, p.text},
                     {"Selected 5/5", 12, 400, p.text_muted},
                     {"Nuvra Writer", 14, 600, p.text},

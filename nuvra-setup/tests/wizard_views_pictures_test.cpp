@@ -83,7 +83,7 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
       for (const float scale : {1.f, 1.5f}) {
         const auto settings = window_settings(app, scale);
         Sim ui(app.view(), settings);
-        ui.scroll({600, 300}, -20);
+        ui.scroll({600, 300}, -60);  // to the end: 60 lines of 20 px
         ui.move_to({400, 300});
         gui::Renderer renderer(fonts());
         const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);

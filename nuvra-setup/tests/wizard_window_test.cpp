@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -114,6 +115,76 @@ TEST(SetupProgram, WindowSizesAndCloseRequest) {
     EXPECT_EQ(seen.title, c.title);
     EXPECT_TRUE(seen.icon);
   }
+}
+
+void tap(WORD vk) {
+  INPUT in[2]{};
+  for (auto& i : in) {
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+  }
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, in, sizeof in[0]);
+}
+
+// A coarse print of what the window shows: a grid of its pixels.
+std::uint64_t window_print(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  HDC dc = GetDC(hwnd);
+  std::uint64_t h = 1469598103934665603ull;
+  for (int y = 4; y < r.bottom; y += 8)
+    for (int x = 4; x < r.right; x += 8) h = (h ^ GetPixel(dc, x, y)) * 1099511628211ull;
+  ReleaseDC(hwnd, dc);
+  return h;
+}
+
+// Polls `done` for up to `seconds`.
+template <class F>
+bool within(int seconds, F done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A keyboard user in the real window: Enter leaves the first page, Tab shows the focus ring,
+// Escape quits (the run ends without any close request of the system).
+TEST(SetupProgram, KeyboardAloneMovesOnShowsTheFocusAndQuits) {
+  LaunchFlags flags;
+  flags.dir = L"C:\\Nowhere\\Nuvra Office";
+  gui::FontBook fonts;
+  ASSERT_TRUE(register_fonts(fonts));
+  bool shown = false, next_page = false, ring = false, quit = false;
+  std::thread user([&] {
+    HWND hwnd = nullptr;
+    shown = within(60, [&] {
+      hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
+      return hwnd && IsWindowVisible(hwnd);
+    });
+    if (!shown) return;
+    SetForegroundWindow(hwnd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto first = window_print(hwnd);
+    tap(VK_RETURN);
+    next_page = within(20, [&] { return window_print(hwnd) != first; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto page = window_print(hwnd);
+    tap(VK_TAB);
+    ring = within(20, [&] { return window_print(hwnd) != page; });
+    tap(VK_ESCAPE);
+    quit = within(20, [&] { return !IsWindow(hwnd); });
+    if (!quit && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  });
+  const auto error = gui::win32::run(setup_application(), flags, app_settings(fonts), window_description(flags));
+  user.join();
+  EXPECT_FALSE(error) << (error ? error->describe() : "");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(next_page) << "Enter did not press Continue";
+  EXPECT_TRUE(ring) << "Tab showed no focus";
+  EXPECT_TRUE(quit) << "Escape did not quit";
 }
 
 }  // namespace

@@ -123,7 +123,9 @@ TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
 
   h.click_input(h.t0 + 1s);
   ASSERT_TRUE(h.screen.caret());
-  EXPECT_EQ(*h.screen.caret(), h.input());
+  // The input method's windows go to the caret, a thin line inside the input.
+  EXPECT_TRUE(h.input().contains(h.screen.caret()->center()));
+  EXPECT_LE(h.screen.caret()->width, 1.f);
   ASSERT_TRUE(h.screen.frame(h.t0 + 1s));
   const std::size_t with_caret = h.painter.commands.back();
   EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + kCaretBlink);

@@ -270,7 +270,7 @@ TEST(ScrollableBehaviour, ContentOutsideTheViewportIsClippedForDrawingAndClicks)
   EXPECT_EQ(*ui.click("Dòng 0"), Msgs{"row 0"});
   EXPECT_EQ(*ui.click("Dưới cùng"), Msgs{"footer"});
 
-  ui.scroll({50, 100}, -3);  // three lines down: 180 px
+  ui.scroll({50, 100}, -9);  // nine lines of 20 px down: 180 px
   EXPECT_EQ(ui.find("Dòng 0")->visible.empty(), true);
   EXPECT_EQ(*ui.click("Dòng 6"), Msgs{"row 6"});
   EXPECT_FLOAT_EQ(ui.button("Dòng 6")->bounds.y, 6 * 40.8f - 180);
@@ -278,6 +278,13 @@ TEST(ScrollableBehaviour, ContentOutsideTheViewportIsClippedForDrawingAndClicks)
   // The offset survives a rebuild and is clamped to the content.
   ui.rebuild(column<M>(long_page(12), button<M>(text("Dưới cùng")).on_press("footer")));
   EXPECT_FLOAT_EQ(ui.button("Dòng 6")->bounds.y, 6 * 40.8f - 180);
+  // Screens at a time: the viewport less a line per notch.
+  ui.scroll({50, 100}, 1, true);
+  EXPECT_FLOAT_EQ(ui.button("Dòng 6")->bounds.y, 6 * 40.8f);
+  ui.scroll({50, 100}, -0.5f);  // half a notch of a high-resolution wheel: 10 px
+  EXPECT_FLOAT_EQ(ui.button("Dòng 6")->bounds.y, 6 * 40.8f - 10);
+  ui.scroll({50, 100}, -1, true);
+  EXPECT_FLOAT_EQ(ui.button("Dòng 6")->bounds.y, 6 * 40.8f - 10 - 180);
   ui.scroll({50, 100}, -100);
   const float content = 12 * 40.8f - 10;
   EXPECT_NEAR(ui.button("Dòng 11")->bounds.bottom(), 200, 0.01f) << content;

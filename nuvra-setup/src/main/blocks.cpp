@@ -25,6 +25,7 @@ gui::Button<Message> primary_button(const Palette& p, std::string label, std::op
   return gui::button<Message>(std::move(t))
       .padding({9, 22, 9, 22})
       .style(accent_button_style(p))
+      .role(gui::FocusRole::Default)  // Enter presses it
       .on_press_maybe(std::move(message));
 }
 
@@ -67,6 +68,7 @@ gui::Button<Message> language_card(const Palette& p, const SetupApp& app, Lang c
       .width(Fill)
       .padding(18)
       .style(outlined_button_style(p, card_lang == app.lang))
+      .arrow_group(kLanguageCards)
       .on_press(Message::SetLang{card_lang});
 }
 

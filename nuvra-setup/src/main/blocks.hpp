@@ -19,6 +19,10 @@ inline const gui::FontSpec kMedium{.weight = 500};
 inline const gui::FontSpec kSemiBold{.weight = 600};
 inline const gui::FontSpec kBold{.weight = 700};
 
+// The arrow keys move the focus among the cards of one group.
+inline constexpr int kLanguageCards = 1;
+inline constexpr int kPresetCards = 2;
+
 // The Vietnamese or the English text, as the interface language says.
 std::string pick(Lang lang, std::string_view vi, std::string_view en);
 // A shared text of the suite in the interface language.

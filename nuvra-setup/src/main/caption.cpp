@@ -31,7 +31,10 @@ gui::Button<Message> close_button(const SetupApp& app) {
   const bool locked = !app.uninstall_mode && app.install_status.installing();
   std::optional<Message> press;
   if (!locked) press = Message::Close{};
-  auto glyph = gui::container<Message>(nuvra_ui::icon("cap-close", 12, app.palette.text))
+  // The glyph takes the style's text colour: white over the red of a hovered or pressed close.
+  gui::Svg cross = nuvra_ui::icon("cap-close", 12, app.palette.text);
+  cross.tint_with_text_color();
+  auto glyph = gui::container<Message>(std::move(cross))
                    .width(Fill)
                    .height(Fill)
                    .center();
@@ -40,6 +43,7 @@ gui::Button<Message> close_button(const SetupApp& app) {
       .height(Fixed(40))
       .padding(0)
       .style(caption_button_style(app.palette.text, app.palette.hover_overlay, app.palette.pressed_overlay, true))
+      .tab_stop(false)  // a caption button, as the system's own are: Escape and Quit do its work
       .on_press_maybe(std::move(press));
 }
 

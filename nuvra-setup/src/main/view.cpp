@@ -43,7 +43,7 @@ El uninstall_buttons(const SetupApp& app) {
         .on_press(Message::Close{});
   }
   if (app.uninstall_status.done()) return primary_button(p, close_label, Message::Close{});
-  return gui::row<Message>(secondary_button(p, vi ? "Huỷ" : "Cancel", Message::Close{}),
+  return gui::row<Message>(secondary_button(p, vi ? "Huỷ" : "Cancel", Message::Close{}).role(gui::FocusRole::Cancel),
                            primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall", Message::Uninstall{}))
       .spacing(10);
 }

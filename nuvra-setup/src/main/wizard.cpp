@@ -159,6 +159,7 @@ El footer(const SetupApp& app, const InstallCheck* check) {
     left = gui::button<Message>(colored_text(shared_text(app.lang, "quit"), 13, p.text_muted))
                .padding({9, 4, 9, 4})
                .style(flat_button_style(p, false))
+               .role(gui::FocusRole::Cancel)  // Escape quits
                .on_press(Message::Close{});
   }
   return gui::container<Message>(gui::row<Message>(std::move(left), gui::horizontal_space(), right_buttons(app, check))

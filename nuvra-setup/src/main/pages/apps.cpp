@@ -27,16 +27,29 @@ std::string preset_label(Preset preset, Lang lang) {
   return {};
 }
 
+constexpr const char* kNoBreakSpace = "\u00A0";
+
+std::string no_break(std::string_view name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ' ') out += kNoBreakSpace;
+    else out += c;
+  }
+  return out;
+}
+
 bool chosen(const SetupApp& app, AppId id) {
   return std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end();
 }
 
 El preset_card(const SetupApp& app, Preset preset) {
   const Palette& p = app.palette;
+  // No line breaks inside a name ("Ghi" / "chú"), nor before a separator: lines break only after
+  // one, so "·" ends the line it follows.
   std::string names;
   for (AppId id : preset_apps(preset)) {
-    if (!names.empty()) names += " · ";
-    names += nuvra_core::app_name(id, app.lang);
+    if (!names.empty()) names += kNoBreakSpace + std::string("· ");
+    names += no_break(nuvra_core::app_name(id, app.lang));
   }
   gui::Text label = gui::text(preset_label(preset, app.lang));
   label.size(13.5f).font(kSemiBold);
@@ -45,6 +58,7 @@ El preset_card(const SetupApp& app, Preset preset) {
       .width(Fill)
       .padding({12, 14, 12, 14})
       .style(outlined_button_style(p, app.preset == preset))
+      .arrow_group(kPresetCards)
       .on_press(Message::ChoosePreset{preset});
 }
 
