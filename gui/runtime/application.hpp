@@ -30,9 +30,14 @@ struct Application {
   std::function<Subscription<Msg>(const State&)> subscription;
 };
 
+// Auto: the GPU renderer when a device and swap chain can be made, else the software one.
+// Cpu: the software renderer always.
+enum class RendererChoice { Auto, Cpu };
+
 struct AppSettings {
   const FontBook* fonts = nullptr;  // the faces, registered before the first frame
   TextStyle default_text;           // the face and size of a text that sets none
+  RendererChoice renderer = RendererChoice::Auto;
 };
 
 }  // namespace gui

@@ -1,6 +1,6 @@
 #pragma once
-// Turns a frame's display list into pixels. The window uses the software Renderer; the runtime's
-// tests use a recorder.
+// Turns a frame's display list into pixels. RendererPainter is the software Renderer alone (the window's
+// own painter, win32/window_painter.hpp, may draw with the GPU instead); the runtime's tests use a recorder.
 #include "base/color.hpp"
 #include "render/display_list.hpp"
 #include "render/surface.hpp"

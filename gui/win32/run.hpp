@@ -18,6 +18,7 @@
 #include "runtime/ui_screen.hpp"
 #include "runtime/window_desc.hpp"
 #include "win32/window.hpp"
+#include "win32/window_painter.hpp"
 
 namespace gui::win32 {
 
@@ -43,7 +44,7 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
     return RunError{RunError::Part::Renderer, "no font face is registered"};
   std::string error;
   if (!window.value()->make_presenter(error)) return RunError{RunError::Part::Renderer, error};
-  RendererPainter painter(*settings.fonts);
+  WindowPainter painter(*window.value(), *settings.fonts, settings.renderer);
 
   Window& platform = *window.value();
   LayoutContext context{settings.fonts, platform.scale(), settings.default_text};

@@ -119,6 +119,7 @@ struct Window::Impl {
   Utf16Joiner joiner;
   ModalPump pump;
   DibPresenter presenter;
+  FrameOwner* frame_owner = nullptr;
   HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
   HICON icon = nullptr;  // made from the description's pixels when the program has no icon group
   std::optional<std::wstring> icon_group;
@@ -250,9 +251,10 @@ struct Window::Impl {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         if (HDC dc = BeginPaint(hwnd, &ps)) {
-          presenter.paint(dc, ps.rcPaint);
+          if (!frame_owner) presenter.paint(dc, ps.rcPaint);
           EndPaint(hwnd, &ps);
         }
+        if (frame_owner) frame_owner->repaint();
         return 0;
       }
       case WM_CLOSE:
@@ -544,9 +546,11 @@ std::function<void()> Window::waker() {
 
 void Window::set_modal_pump(ModalPump pump) { impl_->pump = std::move(pump); }
 
+void Window::set_frame_owner(FrameOwner* owner) { impl_->frame_owner = owner; }
+
 void Window::present(const Surface& frame) {
   std::string error;
-  impl_->presenter.present(impl_->hwnd, frame, error);
+  if (!impl_->frame_owner) impl_->presenter.present(impl_->hwnd, frame, error);
   if (!impl_->shown) {
     // Shown with its first frame, so it never flashes an empty window.
     impl_->shown = true;

@@ -26,6 +26,14 @@
 
 namespace gui::win32 {
 
+// Something that puts frames into the window by itself (the GPU renderer's swap chain).
+class FrameOwner {
+ public:
+  virtual ~FrameOwner() = default;
+  // Shows the last frame again (inside WM_PAINT).
+  virtual void repaint() = 0;
+};
+
 class Window final : public Platform {
  public:
   // The error is the system's reason.
@@ -39,6 +47,8 @@ class Window final : public Platform {
   const std::uint32_t* last_frame(int& width, int& height) const;
   // Makes the frame buffer for the current size; false with the reason when it cannot be made.
   bool make_presenter(std::string& error);
+  // While an owner is set, present() leaves the DIB alone and WM_PAINT asks the owner to repaint.
+  void set_frame_owner(FrameOwner* owner);
 
   Clock::time_point now() const override;
   float scale() const override;

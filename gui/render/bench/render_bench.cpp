@@ -3,6 +3,7 @@
 // the median times: cold (a new renderer, so every glyph, drawing and picture is made first) and
 // warm (the same list again, caches full), at scale 1, 1.5 and 2.
 //   render_bench [--png DIR] [--runs N] [--breakdown]
+// Then the same through the GPU renderer (gpu_bench.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,10 @@
 
 #include "render/surface.hpp"
 #include "testing/test_fonts.hpp"
+
+namespace gui {
+void bench_gpu(const FontBook& fonts, const DisplayList& list, int runs);
+}
 
 namespace {
 
@@ -263,5 +268,6 @@ int main(int argc, char** argv) {
       std::printf("  %-8s %.2f ms\n", "clear", median(t_clear));
     }
   }
+  bench_gpu(fonts, list, runs);
   return 0;
 }

@@ -56,6 +56,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   static gui::FontBook fonts;
   gui::add_test_fonts(fonts);
   gui::AppSettings settings{&fonts, gui::TextStyle{}};
+  // The screenshot is compared pixel for pixel with the software renderer's headless picture.
+  settings.renderer = gui::RendererChoice::Cpu;
   // Keeps the pointer off the window, so no widget shows its hover look in the picture.
   SetCursorPos(0, 0);
 

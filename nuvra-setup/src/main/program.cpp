@@ -10,6 +10,7 @@
 #include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "render/resources.hpp"
+#include "settings/settings.hpp"
 #include "win32/run.hpp"
 
 namespace gui {
@@ -97,7 +98,9 @@ int setup_main() {
   gui::WindowDesc desc = window_description(launch.flags);
   gui::FontBook fonts;
   register_fonts(fonts);
-  const gui::AppSettings settings = app_settings(fonts);
+  gui::AppSettings settings = app_settings(fonts);
+  if (nuvra_core::Settings::load().renderer == nuvra_core::RendererChoice::Cpu)
+    settings.renderer = gui::RendererChoice::Cpu;
   return finish_run(gui::win32::run(setup_application(), std::move(launch.flags), settings, std::move(desc)));
 }
 

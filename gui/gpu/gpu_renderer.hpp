@@ -1,0 +1,69 @@
+#pragma once
+// The Direct3D 11 renderer: replays the same display list as the software Renderer into a frame
+// texture of its own, from which a window's flip-model swap chain is filled and presented with
+// vertical sync, and from which tests read the frame back.
+//
+// Implemented: rounded quads with borders (coverage computed per pixel, edges snapped as the
+// software renderer snaps them), text from a glyph atlas filled by the same stb_truetype
+// glyph bitmaps, SVG drawings rasterised at their device size and images sampled linear or
+// nearest as cached textures, tint, nested clips (scissor), layers at an opacity (an offscreen
+// target composited at it), premultiplied alpha throughout.
+// Limits: one device, made on the thread that renders; a removed or lost device is reported as
+// an error of render or present, after which the renderer is of no more use.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "base/color.hpp"
+#include "render/display_list.hpp"
+#include "render/pixels.hpp"
+#include "render/surface.hpp"
+#include "runtime/expected.hpp"
+
+namespace gui::gpu {
+
+struct GpuOptions {
+  // Fails the device creation as a missing driver would; for the fallback tests.
+  bool refuse_device = false;
+};
+
+class GpuRenderer {
+ public:
+  // A hardware device of feature level 10.0 or higher with the shaders compiled; the error says
+  // what failed.
+  static Expected<std::unique_ptr<GpuRenderer>, std::string> create(const FontBook& fonts, GpuOptions options = {});
+  ~GpuRenderer();
+  GpuRenderer(const GpuRenderer&) = delete;
+  GpuRenderer& operator=(const GpuRenderer&) = delete;
+
+  // "feature level 11.0, <adapter name>".
+  std::string description() const;
+
+  // Draws `list` over `background` into the frame (made width x height device px). False with
+  // the reason when the device is gone.
+  bool render(const DisplayList& list, int width, int height, float scale, Color background, std::string& error);
+  // Waits until the device has carried out everything asked so far (for timing).
+  bool finish(std::string& error);
+  // The last frame, through a staging texture.
+  bool read_back(Surface& out, std::string& error);
+
+  // Makes the flip-model swap chain of the window `hwnd` (an HWND; resized to the frame on present).
+  bool attach(void* hwnd, std::string& error);
+  // Copies the frame into the swap chain and presents it with vertical sync. `damage` (device px)
+  // tells the system which parts changed; empty means all of it.
+  bool present(std::span<const IRect> damage, std::string& error);
+  // Presents the last frame again (a window uncovered).
+  bool repaint(std::string& error) { return present({}, error); }
+
+  // Marks the device lost, as a driver reset would; for the fallback tests.
+  void lose_device();
+
+  struct Impl;
+
+ private:
+  explicit GpuRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gui::gpu

@@ -1,0 +1,475 @@
+// Replays a display list on the device: commands become vertices of one format, drawn in
+// batches that break where the texture, sampler, scissor or target changes. Snapping, rounding
+// of borders, glyph placement and picture sizes follow the software renderer step by step, so
+// the two differ only in how coverage of curved edges is estimated and in blending's rounding.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gpu/gpu_state.hpp"
+#include "render/hash.hpp"
+
+namespace gui::gpu {
+
+namespace {
+
+constexpr std::uint64_t keep_frames = 240;  // caches drop what this many frames did not use
+constexpr int subpixel_steps = 4;
+constexpr float max_glyph_px = 2048;
+constexpr long long max_picture_pixels = 8192LL * 8192LL;
+
+void premul_floats(std::uint32_t p, float out[4]) {
+  out[0] = static_cast<float>((p >> 16) & 0xFF) / 255.f;
+  out[1] = static_cast<float>((p >> 8) & 0xFF) / 255.f;
+  out[2] = static_cast<float>(p & 0xFF) / 255.f;
+  out[3] = static_cast<float>(p >> 24) / 255.f;
+}
+
+void fit_radii(float w, float h, std::array<float, 4>& r) {
+  for (float& v : r) v = std::max(0.f, v);
+  float f = 1;
+  const auto limit = [&](float side, float a, float b) {
+    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
+  };
+  limit(w, r[0], r[1]);
+  limit(w, r[3], r[2]);
+  limit(h, r[0], r[3]);
+  limit(h, r[1], r[2]);
+  for (float& v : r) v *= f;
+}
+
+std::uint32_t alpha8(float opacity) {
+  if (!(opacity > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(opacity, 1.f) * 255.f + 0.5f);
+}
+
+std::uint64_t texture_key(std::uint64_t id, int w, int h, int kind) {
+  const std::uint64_t nums[] = {id, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h),
+                                static_cast<std::uint64_t>(kind)};
+  return fnv1a(nums, sizeof nums);
+}
+
+std::uint64_t glyph_key(int face, float px, int glyph, int subpixel) {
+  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
+  return (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
+         (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
+}
+
+// One frame's replay.
+class Replay {
+ public:
+  Replay(GpuRenderer::Impl& g, float scale, std::string& error) : g_(g), scale_(scale), error_(error) {}
+
+  bool run(const DisplayList& list, Color background);
+
+ private:
+  struct State {
+    ID3D11ShaderResourceView* picture = nullptr;
+    ID3D11SamplerState* sampler = nullptr;
+    IRect scissor;
+    bool operator==(const State&) const = default;
+  };
+
+  void use(const State& s) {
+    if (s == state_) return;
+    flush();
+    state_ = s;
+    ID3D11ShaderResourceView* views[] = {g_.atlas_view.get(), s.picture};
+    g_.context->PSSetShaderResources(0, 2, views);
+    ID3D11SamplerState* samplers[] = {s.sampler ? s.sampler : g_.nearest.get(), g_.nearest.get()};
+    g_.context->PSSetSamplers(0, 2, samplers);
+    const D3D11_RECT r{s.scissor.x0, s.scissor.y0, s.scissor.x1, s.scissor.y1};
+    g_.context->RSSetScissorRects(1, &r);
+  }
+
+  void bind_target(ID3D11RenderTargetView* view) {
+    flush();
+    ID3D11ShaderResourceView* none[2] = {nullptr, nullptr};
+    g_.context->PSSetShaderResources(0, 2, none);
+    state_ = {};
+    state_.scissor = {-1, -1, -1, -1};  // forces the next use() to bind everything
+    g_.context->OMSetRenderTargets(1, &view, nullptr);
+  }
+
+  // A quad covering `r` (device px), texture coordinates running u0..u1, v0..v1 across it.
+  void quad(const IRect& r, float u0, float v0, float u1, float v1, const Vertex& proto) {
+    Vertex c[4];
+    const float xs[2] = {static_cast<float>(r.x0), static_cast<float>(r.x1)};
+    const float ys[2] = {static_cast<float>(r.y0), static_cast<float>(r.y1)};
+    const float us[2] = {u0, u1}, vs[2] = {v0, v1};
+    for (int i = 0; i < 4; ++i) {
+      c[i] = proto;
+      c[i].x = xs[i & 1];
+      c[i].y = ys[i >> 1];
+      c[i].u = us[i & 1];
+      c[i].v = vs[i >> 1];
+    }
+    for (int i : {0, 1, 2, 2, 1, 3}) pending_.push_back(c[i]);
+  }
+
+  bool flush();
+  void draw_quad(const FillQuad& q);
+  void draw_text(const DrawText& t);
+  void draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
+                    std::optional<std::uint32_t> tint);
+  void draw_image(const DrawImage& img);
+  void draw_svg(const DrawSvg& svg);
+  const CachedTexture* texture(std::uint64_t key, int width, int height, const std::uint32_t* premul);
+
+  GpuRenderer::Impl& g_;
+  float scale_;
+  std::string& error_;
+  bool ok_ = true;
+  State state_;
+  std::vector<Vertex> pending_;
+  std::vector<IRect> clips_;
+};
+
+bool Replay::flush() {
+  if (pending_.empty() || !ok_) {
+    pending_.clear();
+    return ok_;
+  }
+  if (pending_.size() > g_.vertex_capacity) {
+    std::size_t capacity = std::max<std::size_t>(g_.vertex_capacity, 6 * 1024);
+    while (capacity < pending_.size()) capacity *= 2;
+    D3D11_BUFFER_DESC bd{};
+    bd.ByteWidth = static_cast<UINT>(capacity * sizeof(Vertex));
+    bd.Usage = D3D11_USAGE_DYNAMIC;
+    bd.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+    bd.CPUAccessFlags = D3D11_CPU_ACCESS_WRITE;
+    const HRESULT hr = g_.device->CreateBuffer(&bd, nullptr, g_.vertices.out());
+    if (FAILED(hr)) {
+      error_ = "CreateBuffer (vertices): " + hresult_text(hr);
+      return ok_ = false;
+    }
+    g_.vertex_capacity = capacity;
+    const UINT stride = sizeof(Vertex), offset = 0;
+    ID3D11Buffer* b = g_.vertices.get();
+    g_.context->IASetVertexBuffers(0, 1, &b, &stride, &offset);
+  }
+  D3D11_MAPPED_SUBRESOURCE m{};
+  const HRESULT hr = g_.context->Map(g_.vertices.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &m);
+  if (FAILED(hr)) {
+    error_ = "Map (vertices): " + hresult_text(hr);
+    return ok_ = false;
+  }
+  std::memcpy(m.pData, pending_.data(), pending_.size() * sizeof(Vertex));
+  g_.context->Unmap(g_.vertices.get(), 0);
+  g_.context->Draw(static_cast<UINT>(pending_.size()), 0);
+  pending_.clear();
+  return true;
+}
+
+void Replay::draw_quad(const FillQuad& q) {
+  const IRect box = snap(q.bounds, scale_);
+  const IRect visible = box.intersect(clips_.back());
+  if (box.empty() || visible.empty()) return;
+  const std::uint32_t fill = to_premul(q.fill), border = to_premul(q.border_color);
+  const bool has_border = q.border_width > 0 && (border >> 24) != 0;
+  if ((fill >> 24) == 0 && !has_border) return;
+  std::array<float, 4> radii = q.radii;
+  for (float& v : radii) v *= scale_;
+  fit_radii(static_cast<float>(box.width()), static_cast<float>(box.height()), radii);
+  Vertex v{};
+  premul_floats(fill, v.color);
+  premul_floats(border, v.color2);
+  v.box[0] = static_cast<float>(box.x0);
+  v.box[1] = static_cast<float>(box.y0);
+  v.box[2] = static_cast<float>(box.x1);
+  v.box[3] = static_cast<float>(box.y1);
+  std::copy(radii.begin(), radii.end(), v.radii);
+  // Whole device pixels, rounded down: a 1 px border stays 1 px at 150 %.
+  v.params[0] = has_border ? std::max(1.f, std::floor(q.border_width * scale_ + 1e-3f)) : 0.f;
+  v.params[1] = kQuad;
+  use({nullptr, nullptr, clips_.back()});
+  quad(visible, 0, 0, 0, 0, v);
+}
+
+void Replay::draw_text(const DrawText& t) {
+  const std::uint32_t color = to_premul(t.color);
+  if ((color >> 24) == 0 || t.text.empty()) return;
+  const FontBook::Impl& fonts = g_.fonts.impl();
+  const ShapedText& shaped = g_.texts.get(fonts, t, scale_, g_.frame_number);
+  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
+  const IRect clip = clips_.back();
+  if (clip.empty()) return;
+  Vertex v{};
+  premul_floats(color, v.color);
+  v.params[1] = kGlyph;
+  use({nullptr, nullptr, clip});
+  const float left = t.bounds.x * scale_, width = t.bounds.width * scale_;
+  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
+    const ShapedLine& line = shaped.lines[li];
+    float x = left;
+    if (t.align == TextAlign::Center) x += (width - line.width) / 2;
+    else if (t.align == TextAlign::Right) x += width - line.width;
+    const int baseline = static_cast<int>(
+        std::lround(t.bounds.y * scale_ + static_cast<float>(li) * shaped.line_height + shaped.baseline));
+    if (static_cast<float>(baseline) - 2 * shaped.px > static_cast<float>(clip.y1) ||
+        static_cast<float>(baseline) + shaped.px < static_cast<float>(clip.y0))
+      continue;
+    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
+      const ShapedGlyph& sg = shaped.glyphs[gi];
+      const float gx = x + sg.x;
+      const float reach = 4 * shaped.px;
+      if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
+      const float fx = std::floor(gx);
+      int sub = static_cast<int>((gx - fx) * subpixel_steps + 0.5f);
+      int px = static_cast<int>(fx);
+      if (sub == subpixel_steps) {
+        sub = 0;
+        ++px;
+      }
+      const Glyph& glyph = g_.glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, g_.frame_number);
+      if (glyph.width == 0) continue;
+      const int gx0 = px + glyph.x0, gy0 = baseline + glyph.y0;
+      const IRect box{gx0, gy0, gx0 + glyph.width, gy0 + glyph.height};
+      if (box.intersect(clip).empty()) continue;
+      const std::uint64_t key = glyph_key(sg.face, shaped.px, sg.glyph, sub);
+      const AtlasSlot* slot = g_.atlas.find(key);
+      AtlasSlot placed;
+      if (!slot) {
+        auto p = g_.atlas.place(key, glyph.width, glyph.height);
+        if (!p) {
+          // Full: draw what uses the atlas now, then start it again.
+          if (!flush()) return;
+          g_.atlas.clear();
+          p = g_.atlas.place(key, glyph.width, glyph.height);
+          if (!p) continue;  // larger than the whole atlas
+        }
+        placed = *p;
+        const D3D11_BOX dst{static_cast<UINT>(placed.x), static_cast<UINT>(placed.y), 0,
+                            static_cast<UINT>(placed.x + glyph.width), static_cast<UINT>(placed.y + glyph.height), 1};
+        g_.context->UpdateSubresource(g_.atlas_texture.get(), 0, &dst, glyph.coverage.data(),
+                                      static_cast<UINT>(glyph.width), 0);
+        slot = &placed;
+      }
+      const float n = static_cast<float>(g_.atlas.size());
+      quad(box, static_cast<float>(slot->x) / n, static_cast<float>(slot->y) / n,
+           static_cast<float>(slot->x + glyph.width) / n, static_cast<float>(slot->y + glyph.height) / n, v);
+    }
+  }
+}
+
+const CachedTexture* Replay::texture(std::uint64_t key, int width, int height, const std::uint32_t* premul) {
+  auto it = g_.textures.find(key);
+  if (it != g_.textures.end()) {
+    it->second.used = g_.frame_number;
+    return &it->second;
+  }
+  D3D11_TEXTURE2D_DESC td{};
+  td.Width = static_cast<UINT>(width);
+  td.Height = static_cast<UINT>(height);
+  td.MipLevels = td.ArraySize = 1;
+  td.Format = DXGI_FORMAT_B8G8R8A8_UNORM;  // 0xAARRGGBB in memory order
+  td.SampleDesc.Count = 1;
+  td.Usage = D3D11_USAGE_IMMUTABLE;
+  td.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+  const D3D11_SUBRESOURCE_DATA data{premul, static_cast<UINT>(width) * 4, 0};
+  CachedTexture t;
+  HRESULT hr = g_.device->CreateTexture2D(&td, &data, t.texture.out());
+  if (SUCCEEDED(hr)) hr = g_.device->CreateShaderResourceView(t.texture.get(), nullptr, t.view.out());
+  if (FAILED(hr)) {
+    error_ = "CreateTexture2D (picture): " + hresult_text(hr);
+    ok_ = false;
+    return nullptr;
+  }
+  t.width = width;
+  t.height = height;
+  t.used = g_.frame_number;
+  return &g_.textures.emplace(key, std::move(t)).first->second;
+}
+
+void Replay::draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
+                          std::optional<std::uint32_t> tint) {
+  const CachedTexture* t = texture(key, pic.pixels.width, pic.pixels.height, pic.pixels.pixels.data());
+  if (!t) return;
+  Vertex v{};
+  if (tint) premul_floats(*tint, v.color);
+  v.params[1] = tint ? kTinted : kPicture;
+  v.params[2] = static_cast<float>(alpha) / 255.f;
+  use({t->view.get(), nullptr, clips_.back()});
+  quad(box, 0, 0, 1, 1, v);
+}
+
+void Replay::draw_image(const DrawImage& img) {
+  const IRect box = snap(img.bounds, scale_);
+  const std::uint32_t alpha = alpha8(img.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(clips_.back()).empty() || !img.image.valid()) return;
+  if (static_cast<long long>(box.width()) * box.height() > max_picture_pixels) return;
+  // The picture at its own size, premultiplied as the software renderer does, sampled by the device.
+  const std::uint64_t key = texture_key(img.image.id(), img.image.width(), img.image.height(), 2);
+  const CachedTexture* t = nullptr;
+  if (auto it = g_.textures.find(key); it != g_.textures.end()) {
+    it->second.used = g_.frame_number;
+    t = &it->second;
+  } else {
+    const auto& rgba = img.image.rgba();
+    std::vector<std::uint32_t> premul(rgba.size() / 4);
+    for (std::size_t i = 0; i < premul.size(); ++i) {
+      const std::uint32_t a = rgba[i * 4 + 3];
+      const auto ch = [&](std::size_t k) { return (rgba[i * 4 + k] * a + 127) / 255; };
+      premul[i] = (a << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2);
+    }
+    t = texture(key, img.image.width(), img.image.height(), premul.data());
+  }
+  if (!t) return;
+  Vertex v{};
+  v.params[1] = kSampled;
+  v.params[2] = static_cast<float>(alpha) / 255.f;
+  use({t->view.get(), img.filter == ImageFilter::Linear ? g_.linear.get() : g_.nearest.get(), clips_.back()});
+  quad(box, 0, 0, 1, 1, v);
+}
+
+void Replay::draw_svg(const DrawSvg& svg) {
+  const IRect box = snap(svg.bounds, scale_);
+  const std::uint32_t alpha = alpha8(svg.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(clips_.back()).empty()) return;
+  if (static_cast<long long>(box.width()) * box.height() > max_picture_pixels) return;
+  const std::uint64_t key = texture_key(svg.svg.id(), box.width(), box.height(), 1);
+  std::optional<std::uint32_t> tint;
+  if (svg.tint) tint = to_premul(*svg.tint, svg.opacity);
+  if (auto it = g_.textures.find(key); it != g_.textures.end()) {
+    // Drawn before: the texture alone is enough.
+    it->second.used = g_.frame_number;
+    Vertex v{};
+    if (tint) premul_floats(*tint, v.color);
+    v.params[1] = tint ? kTinted : kPicture;
+    v.params[2] = static_cast<float>(alpha) / 255.f;
+    use({it->second.view.get(), nullptr, clips_.back()});
+    quad(box, 0, 0, 1, 1, v);
+    return;
+  }
+  const PictureCache::Picture* p = g_.pictures.svg(svg.svg, box.width(), box.height(), g_.frame_number);
+  if (p) draw_picture(*p, key, box, alpha, tint);
+}
+
+bool Replay::run(const DisplayList& list, Color background) {
+  ID3D11DeviceContext* cx = g_.context.get();
+  D3D11_MAPPED_SUBRESOURCE m{};
+  if (FAILED(cx->Map(g_.constants.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &m))) {
+    error_ = "Map (constants) failed";
+    return false;
+  }
+  const float size[4] = {static_cast<float>(g_.width), static_cast<float>(g_.height), 0, 0};
+  std::memcpy(m.pData, size, sizeof size);
+  cx->Unmap(g_.constants.get(), 0);
+
+  const D3D11_VIEWPORT vp{0, 0, static_cast<float>(g_.width), static_cast<float>(g_.height), 0, 1};
+  cx->RSSetViewports(1, &vp);
+  cx->RSSetState(g_.rasterizer.get());
+  cx->OMSetBlendState(g_.blend.get(), nullptr, 0xFFFFFFFF);
+  cx->IASetInputLayout(g_.layout.get());
+  cx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  if (g_.vertices) {
+    const UINT stride = sizeof(Vertex), offset = 0;
+    ID3D11Buffer* b = g_.vertices.get();
+    cx->IASetVertexBuffers(0, 1, &b, &stride, &offset);
+  }
+  ID3D11Buffer* cb = g_.constants.get();
+  cx->VSSetConstantBuffers(0, 1, &cb);
+  cx->VSSetShader(g_.vertex_shader.get(), nullptr, 0);
+  cx->PSSetShader(g_.pixel_shader.get(), nullptr, 0);
+
+  float clear[4];
+  premul_floats(to_premul(background), clear);
+  cx->ClearRenderTargetView(g_.frame.view.get(), clear);
+  bind_target(g_.frame.view.get());
+
+  const IRect full{0, 0, g_.width, g_.height};
+  clips_ = {full};
+  struct Layer {
+    RenderTarget* target;  // null: drawn straight into the one below (opacity 1)
+    std::uint32_t alpha;
+  };
+  std::vector<Layer> layers{{&g_.frame, 255}};
+  std::size_t offscreen = 0;
+  const auto owner = [&]() -> RenderTarget* {
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+      if (it->target) return it->target;
+    return &g_.frame;
+  };
+  const auto close_layer = [&]() {
+    const Layer top = layers.back();
+    layers.pop_back();
+    if (!top.target) return;
+    --offscreen;
+    bind_target(owner()->view.get());
+    if (top.alpha == 0) return;
+    Vertex v{};
+    v.params[1] = kPicture;
+    v.params[2] = static_cast<float>(top.alpha) / 255.f;
+    use({top.target->shader_view.get(), nullptr, full});
+    quad(full, 0, 0, 1, 1, v);
+  };
+
+  for (const DrawCommand& cmd : list.commands) {
+    std::visit(
+        [&](const auto& c) {
+          using T = std::decay_t<decltype(c)>;
+          if constexpr (std::is_same_v<T, FillQuad>) {
+            draw_quad(c);
+          } else if constexpr (std::is_same_v<T, DrawText>) {
+            draw_text(c);
+          } else if constexpr (std::is_same_v<T, DrawImage>) {
+            draw_image(c);
+          } else if constexpr (std::is_same_v<T, DrawSvg>) {
+            draw_svg(c);
+          } else if constexpr (std::is_same_v<T, PushClip>) {
+            clips_.push_back(snap(c.bounds, scale_).intersect(clips_.back()));
+          } else if constexpr (std::is_same_v<T, PopClip>) {
+            if (clips_.size() > 1) clips_.pop_back();
+          } else if constexpr (std::is_same_v<T, PushLayer>) {
+            const float op = c.opacity > 0 ? std::min(c.opacity, 1.f) : 0.f;
+            const std::uint32_t alpha = static_cast<std::uint32_t>(op * 255.f + 0.5f);
+            if (alpha >= 255) {
+              layers.push_back({nullptr, 255});
+              return;
+            }
+            RenderTarget* t = g_.layer(offscreen, error_);
+            if (!t) {
+              ok_ = false;
+              return;
+            }
+            ++offscreen;
+            const float zero[4] = {0, 0, 0, 0};
+            bind_target(t->view.get());
+            g_.context->ClearRenderTargetView(t->view.get(), zero);
+            layers.push_back({t, alpha});
+          } else if constexpr (std::is_same_v<T, PopLayer>) {
+            if (layers.size() > 1) close_layer();
+          }
+        },
+        cmd);
+    if (!ok_) return false;
+  }
+  while (layers.size() > 1) close_layer();
+  if (!flush()) return false;
+  bind_target(g_.frame.view.get());
+  return ok_;
+}
+
+}  // namespace
+
+bool GpuRenderer::render(const DisplayList& list, int width, int height, float scale, Color background,
+                         std::string& error) {
+  Impl& g = *impl_;
+  if (!g.check_device(error)) return false;
+  if (width <= 0 || height <= 0) return true;
+  if (!(scale > 0)) scale = 1;
+  if (!g.size_frame(width, height, error)) return false;
+  ++g.frame_number;
+  Replay replay(g, scale, error);
+  if (!replay.run(list, background)) return false;
+  if (g.frame_number % 64 == 0) {
+    const std::uint64_t older = g.frame_number - keep_frames;
+    g.glyphs.evict(older);
+    g.texts.evict(older);
+    g.pictures.evict(older);
+    std::erase_if(g.textures, [&](const auto& kv) { return kv.second.used < older; });
+  }
+  return g.check_device(error);
+}
+
+}  // namespace gui::gpu

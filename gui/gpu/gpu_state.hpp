@@ -1,0 +1,82 @@
+#pragma once
+// The renderer's Direct3D objects and caches, shared by its device and replay halves.
+#include <d3d11.h>
+#include <dxgi1_2.h>
+// windows.h names a text drawing call DrawText; the toolkit's command of that name is meant here.
+#undef DrawText
+
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "gpu/com_ptr.hpp"
+#include "gpu/d3d_api.hpp"
+#include "gpu/glyph_atlas.hpp"
+#include "gpu/gpu_renderer.hpp"
+#include "gpu/shaders.hpp"
+#include "render/draw.hpp"
+
+namespace gui::gpu {
+
+struct RenderTarget {
+  Com<ID3D11Texture2D> texture;
+  Com<ID3D11RenderTargetView> view;
+  Com<ID3D11ShaderResourceView> shader_view;
+};
+
+struct CachedTexture {
+  Com<ID3D11Texture2D> texture;
+  Com<ID3D11ShaderResourceView> view;
+  int width = 0, height = 0;
+  std::uint64_t used = 0;
+};
+
+struct GpuRenderer::Impl {
+  explicit Impl(const FontBook& f) : fonts(f) {}
+
+  const FontBook& fonts;
+  D3dApi api;
+  Com<ID3D11Device> device;
+  Com<ID3D11DeviceContext> context;
+  D3D_FEATURE_LEVEL level{};
+  std::string adapter;
+
+  Com<ID3D11VertexShader> vertex_shader;
+  Com<ID3D11PixelShader> pixel_shader;
+  Com<ID3D11InputLayout> layout;
+  Com<ID3D11Buffer> constants;
+  Com<ID3D11BlendState> blend;
+  Com<ID3D11RasterizerState> rasterizer;
+  Com<ID3D11SamplerState> linear, nearest;
+  Com<ID3D11Buffer> vertices;
+  std::size_t vertex_capacity = 0;
+
+  int width = 0, height = 0;
+  RenderTarget frame;
+  std::deque<RenderTarget> layers;  // deque: pointers to them stay valid while more are made
+  Com<ID3D11Texture2D> staging;
+
+  static constexpr int kAtlasSize = 2048;
+  Com<ID3D11Texture2D> atlas_texture;
+  Com<ID3D11ShaderResourceView> atlas_view;
+  GlyphAtlas atlas{kAtlasSize};
+  GlyphCache glyphs;
+  TextCache texts;
+  PictureCache pictures;
+  std::unordered_map<std::uint64_t, CachedTexture> textures;
+  std::uint64_t frame_number = 240;
+
+  Com<IDXGISwapChain1> swap_chain;
+  HWND hwnd = nullptr;
+  int chain_width = 0, chain_height = 0;
+  bool lost = false;
+
+  // Makes the frame and its staging copy width x height; false on a device error.
+  bool size_frame(int w, int h, std::string& error);
+  RenderTarget* layer(std::size_t depth, std::string& error);
+  bool check_device(std::string& error);
+};
+
+bool make_target(ID3D11Device* device, int width, int height, RenderTarget& out, std::string& error);
+
+}  // namespace gui::gpu

@@ -1,0 +1,271 @@
+// The renderer choice in a real window: the settings' Cpu choice and a device that cannot be
+// made give the software renderer, a device lost at run time falls back without losing the
+// frame, and a window driven by real input through a few states shows on the screen exactly
+// the frames the Direct3D renderer reads back. Tests that need a device skip, saying why, where
+// none can be made.
+#include <windows.h>
+// windows.h names a text drawing call DrawText; the toolkit's command of that name is meant here.
+#undef DrawText
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "headless/simulator.hpp"
+#include "log/log.hpp"
+#include "real_input.hpp"
+#include "shell_app.hpp"
+#include "testing/test_fonts.hpp"
+#include "win32/run.hpp"
+
+namespace gui::win32 {
+namespace {
+
+using namespace shell_app;
+using namespace testing;
+using namespace std::chrono_literals;
+
+const FontBook& fonts() {
+  static const FontBook* book = [] {
+    auto* b = new FontBook;
+    add_test_fonts(*b);
+    return b;
+  }();
+  return *book;
+}
+
+// Debug records of the renderer's log target are kept while it lives.
+struct DebugLog {
+  DebugLog() {
+    _putenv_s("NUVRA_LOG", "info,gui::renderer=debug");
+    nuvra_core::log::setup_from_env();
+  }
+  std::string text() const {
+    std::string all;
+    for (const auto& r : capture.of(kRendererLog)) all += r.text + "\n";
+    return all;
+  }
+  nuvra_core::log::Capture capture;
+};
+
+std::unique_ptr<Window> open_window() {
+  auto made = Window::create({.size = {200, 100}, .title = "Nuvra"});
+  EXPECT_TRUE(made) << (made ? "" : made.error());
+  if (!made) return nullptr;
+  std::string error;
+  EXPECT_TRUE(made.value()->make_presenter(error)) << error;
+  return std::move(made.value());
+}
+
+DisplayList sample() {
+  return {{FillQuad{{10, 10, 120, 50}, {8, 8, 8, 8}, Color::rgb8(0x2F, 0x72, 0xC2), 1, Color::rgb8(0x18, 0x22, 0x33)},
+           DrawText{"Tiếp tục", TextStyle{}, {20, 20, 100, 30}, 100, Color::rgb8(255, 255, 255)}}};
+}
+
+Surface software_frame(const DisplayList& list, int w, int h) {
+  Renderer r(fonts());
+  Surface s(w, h);
+  r.clear(s, Color::rgb8(250, 250, 250));
+  r.render(list, s, 1);
+  return s;
+}
+
+TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
+  auto window = open_window();
+  ASSERT_TRUE(window);
+  const RendererPick cpu = pick_renderer(window->native_handle(), RendererChoice::Cpu, fonts());
+  EXPECT_FALSE(cpu.gpu);
+  EXPECT_NE(cpu.reason.find("renderer = Cpu"), std::string::npos) << cpu.reason;
+
+  DebugLog log;
+  WindowPainter refused(*window, fonts(), RendererChoice::Auto, {.refuse_device = true});
+  EXPECT_FALSE(refused.gpu());
+  EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
+      << log.text();
+  // The software renderer draws into the frame the window shows from its DIB.
+  Surface frame(200, 100);
+  refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
+  EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
+}
+
+TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
+  auto window = open_window();
+  ASSERT_TRUE(window);
+  DebugLog log;
+  WindowPainter painter(*window, fonts(), RendererChoice::Auto);
+  if (!painter.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
+  EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
+
+  Surface frame(200, 100);
+  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
+  window->present(frame);
+  Surface back;
+  std::string error;
+  ASSERT_TRUE(painter.gpu()->read_back(back, error)) << error;
+  EXPECT_EQ(back.width, 200);
+  // The GPU drew it: the software frame was left alone.
+  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
+
+  painter.gpu()->lose_device();
+  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
+  window->present(frame);
+  EXPECT_FALSE(painter.gpu());
+  EXPECT_NE(log.text().find("software renderer from now on: the Direct3D device was lost"), std::string::npos)
+      << log.text();
+  EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
+  int w = 0, h = 0;
+  const std::uint32_t* dib = window->last_frame(w, h);
+  ASSERT_TRUE(dib);
+  ASSERT_EQ(w * h, 200 * 100);
+  EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
+}
+
+// The client area as the screen shows it, 0xFFRRGGBB.
+Surface screen_capture(HWND hwnd) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  Surface out(client.right, client.bottom);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = out.width;
+  info.bmiHeader.biHeight = -out.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, out.width, out.height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = px[i] | 0xFF000000u;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+// Where the button showing `label` is on the screen, from a headless copy of the view.
+POINT centre_of(HWND hwnd, const State& state, const std::string& label) {
+  Program p;
+  p.state = state;
+  SimulatorSettings settings;
+  settings.size = kWindowSize;
+  settings.fonts = &fonts();
+  Simulator<Msg> sim(view(p), settings);
+  const Rect r = sim.button(label)->bounds;
+  POINT pt{static_cast<LONG>(r.center().x), static_cast<LONG>(r.center().y)};
+  ClientToScreen(hwnd, &pt);
+  return pt;
+}
+
+// Frames taken on the main thread (the device's) when the driver asks, between two updates.
+struct Shots {
+  std::mutex mutex;
+  std::condition_variable taken;
+  bool wanted = false;
+  Surface screen, readback;
+  std::string error;
+};
+
+TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
+  SetCursorPos(0, 0);
+  Journal journal;
+  Shots shots;
+  WindowPainter* painter = nullptr;
+  std::atomic<bool> skipped = false;
+
+  Flags flags{&journal};
+  flags.poll = [&] {
+    std::lock_guard lock(shots.mutex);
+    if (!shots.wanted || !painter) return false;
+    HWND hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
+    shots.screen = screen_capture(hwnd);
+    shots.error.clear();
+    if (!painter->gpu()) shots.error = "the window has no GPU renderer";
+    else painter->gpu()->read_back(shots.readback, shots.error);
+    shots.wanted = false;
+    shots.taken.notify_all();
+    return false;
+  };
+  const auto shoot = [&] {
+    std::unique_lock lock(shots.mutex);
+    shots.wanted = true;
+    return shots.taken.wait_for(lock, 20s, [&] { return !shots.wanted; });
+  };
+
+  std::thread driver([&] {
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 1000 && !(hwnd = FindWindowW(L"NuvraGuiWindow", nullptr)); ++i) Sleep(10);
+    if (!hwnd) return;
+    while (!IsWindowVisible(hwnd)) Sleep(10);
+    SetForegroundWindow(hwnd);
+    Surface previous;
+    for (int k = 0; k < 3 && !skipped; ++k) {
+      Sleep(800);  // the frame reaches the X server on a short timer
+      ASSERT_TRUE(shoot());
+      {
+        std::lock_guard lock(shots.mutex);
+        ASSERT_TRUE(shots.error.empty()) << shots.error;
+        ASSERT_EQ(shots.screen.width, shots.readback.width);
+        ASSERT_EQ(shots.screen.height, shots.readback.height);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < shots.screen.pixels.size(); ++i)
+          differ += (shots.screen.pixels[i] & 0xFFFFFFu) != (shots.readback.pixels[i] & 0xFFFFFFu);
+        EXPECT_EQ(differ, 0u) << "state " << k << ": the screen differs from the read-back frame";
+        EXPECT_NE(shots.readback.pixels, previous.pixels) << "state " << k << " shows no new frame";
+        previous = shots.readback;
+        if (differ && std::getenv("NUVRA_GPU_PNG")) {
+          write_png(shots.screen, "gpu-window-screen-" + std::to_string(k) + ".png");
+          write_png(shots.readback, "gpu-window-readback-" + std::to_string(k) + ".png");
+        }
+      }
+      if (k == 2) break;
+      const POINT button = centre_of(hwnd, journal.last(), "Bấm tôi");
+      send_mouse(0, button);
+      send_mouse(MOUSEEVENTF_LEFTDOWN);
+      send_mouse(MOUSEEVENTF_LEFTUP);
+      EXPECT_TRUE(journal.wait_until([k](const State& s) { return s.clicks == k + 1; }));
+      send_mouse(0, {0, 0});  // off the window: no hover look in the next picture
+    }
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  });
+
+  // The run of win32/run.hpp, with the painter kept at hand.
+  auto pool = ThreadPool::create();
+  ASSERT_TRUE(pool);
+  auto [state, boot_task] = application().boot(flags);
+  auto window = Window::create({.size = kWindowSize, .title = title_of(state.state)});
+  ASSERT_TRUE(window) << window.error();
+  std::string error;
+  ASSERT_TRUE(window.value()->make_presenter(error)) << error;
+  WindowPainter window_painter(*window.value(), fonts(), RendererChoice::Auto);
+  if (!window_painter.gpu()) {
+    skipped = true;
+    PostMessageW(static_cast<HWND>(window.value()->native_handle()), WM_CLOSE, 0, 0);
+  }
+  painter = &window_painter;
+  const auto app = application();
+  Window& platform = *window.value();
+  LayoutContext context{&fonts(), platform.scale(), TextStyle{}};
+  UiScreen<Program, Msg> screen(state, app.view, app.theme, kWindowSize, platform.scale(), context, window_painter);
+  Runtime<Program, Msg> runtime(state, LoopHooks<Program, Msg>{app.update, [](const Program& p) { return title_of(p.state); },
+                                                               [](const Program&) { return false; }, app.subscription},
+                                platform, *pool.value(), screen);
+  runtime.start(std::move(boot_task));
+  runtime.run();
+  painter = nullptr;
+  driver.join();
+  if (skipped) GTEST_SKIP() << "no Direct3D 11 renderer here";
+}
+
+}  // namespace
+}  // namespace gui::win32

@@ -1,0 +1,64 @@
+#include "win32/window_painter.hpp"
+
+#include "log/log.hpp"
+
+namespace gui::win32 {
+
+namespace {
+void debug(const std::string& text) { nuvra_core::log::write(kRendererLog, nuvra_core::log::Level::Debug, text); }
+}  // namespace
+
+RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options) {
+  if (choice == RendererChoice::Cpu) return {nullptr, "software renderer: the settings ask for it (renderer = Cpu)"};
+  auto made = gpu::GpuRenderer::create(fonts, options);
+  if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};
+  std::string error;
+  if (!made.value()->attach(hwnd, error)) return {nullptr, "software renderer: no swap chain: " + error};
+  std::string reason = "Direct3D 11 renderer (" + made.value()->description() + ")";
+  return {std::move(made.value()), std::move(reason)};
+}
+
+WindowPainter::WindowPainter(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options)
+    : window_(window), software_(fonts) {
+  RendererPick pick = pick_renderer(window.native_handle(), choice, fonts, options);
+  debug(pick.reason);
+  gpu_ = std::move(pick.gpu);
+  if (gpu_) window_.set_frame_owner(this);
+}
+
+WindowPainter::~WindowPainter() { window_.set_frame_owner(nullptr); }
+
+void WindowPainter::fall_back(const std::string& error) {
+  debug("software renderer from now on: " + error);
+  window_.set_frame_owner(nullptr);
+  gpu_.reset();
+}
+
+void WindowPainter::paint(const DisplayList& list, Surface& target, float scale, Color background) {
+  if (gpu_) {
+    std::string error;
+    if (gpu_->render(list, target.width, target.height, scale, background, error) && gpu_->present({}, error)) {
+      last_list_ = list;
+      last_scale_ = scale;
+      last_background_ = background;
+      last_width_ = target.width;
+      last_height_ = target.height;
+      return;
+    }
+    fall_back(error);
+  }
+  software_.clear(target, background);
+  software_.render(list, target, scale);
+}
+
+void WindowPainter::repaint() {
+  std::string error;
+  if (!gpu_ || gpu_->repaint(error)) return;
+  fall_back(error);
+  fallback_frame_ = Surface(last_width_, last_height_);
+  software_.clear(fallback_frame_, last_background_);
+  software_.render(last_list_, fallback_frame_, last_scale_);
+  window_.present(fallback_frame_);
+}
+
+}  // namespace gui::win32

@@ -1,0 +1,56 @@
+#pragma once
+// The window's painter, which also picks the renderer. With the Auto choice it draws with the
+// Direct3D renderer and presents through its flip-model swap chain with vertical sync, when a
+// device (hardware, feature level 10.0 or higher) and the swap chain can be made; otherwise, with
+// the Cpu choice, and from the moment the device is lost or removed, it draws with the software
+// renderer into the frame that the window shows from its DIB. Which one and why goes to the log
+// (debug records, target gui::renderer). A device lost while drawing or presenting a frame costs
+// nothing on screen: the same frame is drawn again by the software renderer.
+#include <memory>
+#include <string>
+
+#include "gpu/gpu_renderer.hpp"
+#include "runtime/application.hpp"
+#include "runtime/painter.hpp"
+#include "win32/window.hpp"
+
+namespace gui::win32 {
+
+inline constexpr std::string_view kRendererLog = "gui::renderer";
+
+struct RendererPick {
+  std::unique_ptr<gpu::GpuRenderer> gpu;  // null: the software renderer
+  std::string reason;                     // what was chosen and why, for the log
+};
+
+// The renderer for `hwnd` under `choice`, with the swap chain attached when it is the GPU's.
+RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options = {});
+
+class WindowPainter final : public Painter, private FrameOwner {
+ public:
+  WindowPainter(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options = {});
+  ~WindowPainter() override;
+  WindowPainter(const WindowPainter&) = delete;
+  WindowPainter& operator=(const WindowPainter&) = delete;
+
+  void paint(const DisplayList& list, Surface& target, float scale, Color background) override;
+
+  // The GPU renderer while it is in use (tests read frames back through it).
+  gpu::GpuRenderer* gpu() const { return gpu_.get(); }
+
+ private:
+  void repaint() override;
+  void fall_back(const std::string& error);
+
+  Window& window_;
+  Renderer software_;
+  std::unique_ptr<gpu::GpuRenderer> gpu_;
+  // The last frame's input, drawn again in software when the device goes while repainting.
+  DisplayList last_list_;
+  float last_scale_ = 1;
+  int last_width_ = 0, last_height_ = 0;
+  Color last_background_;
+  Surface fallback_frame_;
+};
+
+}  // namespace gui::win32
