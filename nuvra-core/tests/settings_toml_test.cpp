@@ -69,8 +69,8 @@ Settings read_back(const std::string& text) {
 }  // namespace
 
 TEST(ToToml, DefaultsGiveExactlyTheTwentyEightLines) {
-  EXPECT_EQ(Settings::defaults(), Settings{});
   EXPECT_EQ(written(Settings::defaults()), kDefaultText);
+  EXPECT_EQ(read_back(std::string(kDefaultText)), Settings::defaults());
 }
 
 TEST(ToToml, EnglishDiffersFromTheDefaultsInTheFirstLineOnly) {

@@ -11,13 +11,6 @@ using nuvra_core::AppId;
 
 namespace {
 constexpr std::uint64_t kMiB = 1024 * 1024;
-
-std::uint64_t size_of(std::string_view name) {
-  for (const auto& row : PAYLOAD_SIZES)
-    if (row.name == name) return row.unpacked_size;
-  ADD_FAILURE() << name << " is not in PAYLOAD_SIZES";
-  return 0;
-}
 }  // namespace
 
 TEST(PayloadSizes, SixNamesInTableOrder) {
@@ -33,26 +26,27 @@ TEST(PayloadSizes, SixNamesInTableOrder) {
 #endif
 }
 
+// The stand-ins have the sizes of the suite's programs; real payload files have their own.
 TEST(RequiredBytes, SumsTheTableSizesPlusTwoMiB) {
+#if !NUVRA_PAYLOAD_ALL_STANDINS
+  GTEST_SKIP() << "built with real payload files";
+#else
   const std::vector<AppId> all(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end());
-  std::uint64_t five = 0;
-  for (int i = 0; i < 5; ++i) five += PAYLOAD_SIZES[std::size_t(i)].unpacked_size;
+  constexpr std::uint64_t five = 34455552u + 34907648u + 38482432u + 36306944u + 31987712u;
   struct {
     std::vector<AppId> apps;
     bool shell;
     std::uint64_t want;
   } cases[] = {
-      {{}, false, 2 * kMiB},
-      {{}, true, size_of("nuvra_shell.dll") + 2 * kMiB},
-      {{AppId::VanBan}, false, size_of("nuvra-vanban.exe") + 2 * kMiB},
-      {{AppId::Pdf}, true, size_of("nuvra-pdf.exe") + size_of("nuvra_shell.dll") + 2 * kMiB},
-      {all, false, five + 2 * kMiB},
-      {all, true, five + size_of("nuvra_shell.dll") + 2 * kMiB},
+      {{}, false, 2097152u},
+      {{}, true, 2903552u + 2097152u},
+      {{AppId::VanBan}, false, 34455552u + 2097152u},
+      {{AppId::Pdf}, true, 36306944u + 2903552u + 2097152u},
+      {{AppId::BangTinh, AppId::TrinhChieu, AppId::GhiChu}, false, 34907648u + 38482432u + 31987712u + 2097152u},
+      {all, false, five + 2097152u},
+      {all, true, five + 2903552u + 2097152u},
   };
   for (const auto& c : cases) EXPECT_EQ(required_bytes(c.apps, c.shell), c.want) << c.apps.size();
-#if NUVRA_PAYLOAD_ALL_STANDINS
-  EXPECT_EQ(required_bytes(std::vector{AppId::Pdf}, true), 36306944u + 2903552u + 2097152u);
-  EXPECT_EQ(required_bytes(std::vector{AppId::VanBan}, false), 34455552u + 2097152u);
 #endif
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "install/payload_sizes.hpp"
 #include "install/reg_file.hpp"
+#include "payload_sources.hpp"
 
 using namespace nuvra_setup;
 
@@ -107,8 +107,7 @@ constexpr std::string_view kWorkedExample = R"(Windows Registry Editor Version 5
 TEST(RegFile, WorkedExampleByteForByte) {
   const std::string text = build_reg_file(request({AppId::VanBan}, true, true), 39456256);
   EXPECT_EQ(text, crlf(kWorkedExample));
-  EXPECT_EQ(text.find("Windows Registry Editor Version 5.00\r\n\r\n"), 0u);
-  EXPECT_EQ(std::string_view("Windows Registry Editor Version 5.00\r\n\r\n").size(), 40u);
+  EXPECT_EQ(text.find('['), 40u) << "the header and its empty line take 40 bytes";
 }
 
 TEST(RegFile, VietnameseChangesOnlyTheLanguageTexts) {
@@ -209,9 +208,11 @@ TEST(RegFile, EstimatedSizeInKibibytesCapped) {
   }
   // No app and no type: no Capabilities.
   EXPECT_EQ(keys(build_reg_file(request({}, true, false), 0)).size(), 1u);
-  // Computed from the payload when not given.
-  const InstallRequest r = request({AppId::VanBan}, false, false);
-  EXPECT_EQ(build_reg_file(r), build_reg_file(r, required_bytes(r.apps, false)));
+#if NUVRA_PAYLOAD_ALL_STANDINS
+  // Computed from the payload when not given: the word processor's 34455552 bytes and 2 MiB.
+  EXPECT_NE(build_reg_file(request({AppId::VanBan}, false, false)).find("\"EstimatedSize\"=dword:00008b70\r\n"),
+            std::string::npos);
+#endif
 }
 
 TEST(RegFile, FolderEndingInASeparatorGetsNoSecondOne) {

@@ -1,25 +1,42 @@
-// Pictures of every page through the real renderer, written into wizard-pictures/ beside the test
-// program for people to look at, with a few pixels checked where the layout puts known colours.
+// Pictures of every page through the real renderer at scales 1 and 1.5, each compared with its
+// reference picture (reference_pictures.hpp says how to look at a difference and how to accept it).
 #include <cmath>
 
 #include "headless/snapshot.hpp"
+#include "reference_pictures.hpp"
 #include "views_support.hpp"
 
 namespace nuvra_setup {
 namespace {
 
 using namespace views_test;
+using pictures::expect_matches_reference;
+
+// The same on every machine: the default folder, which no test installs into, and a fixed free
+// space for its drive.
+SetupApp picture_state(Lang lang, bool uninstall = false) {
+  SetupApp app = wizard_state(lang, L"C:\\Program Files\\Nuvra Office", uninstall);
+  app.fixed_free_space = std::uint64_t{118} << 30;
+  return app;
+}
+
+std::string scale_suffix(float scale) { return scale == 1 ? "@1" : "@1.5"; }
+
+// The pictures the README shows.
+bool in_readme(const std::string& name) {
+  return name == "intro-vi@1" || name == "apps-en@1" || name == "installing-vi@1" || name == "installing-en@1";
+}
 
 struct Shot {
   std::string name;
   SetupApp app;
 };
 
-std::vector<Shot> every_page(const std::filesystem::path& folder) {
+std::vector<Shot> every_page() {
   std::vector<Shot> shots;
   for (Lang lang : {Lang::Vi, Lang::En}) {
     const std::string suffix = lang == Lang::Vi ? "-vi" : "-en";
-    SetupApp app = wizard_state(lang, folder);
+    SetupApp app = picture_state(lang);
     for (auto [step, name] : {std::pair{WizardStep::Intro, "intro"}, {WizardStep::Apps, "apps"},
                               {WizardStep::Lang, "lang"}, {WizardStep::Install, "install"}}) {
       app.step = step;
@@ -38,7 +55,7 @@ std::vector<Shot> every_page(const std::filesystem::path& folder) {
     SetupApp done = app;
     done.step = WizardStep::Done;
     done.selected = {AppId::Pdf, AppId::VanBan, AppId::GhiChu};
-    done.resolved_dir = folder;
+    done.resolved_dir = current_install_dir(app);
     shots.push_back({"done" + suffix, done});
 
     SetupApp few = app;
@@ -49,7 +66,7 @@ std::vector<Shot> every_page(const std::filesystem::path& folder) {
     few.shell_extension = false;
     shots.push_back({"apps-one" + suffix, few});
 
-    SetupApp un = wizard_state(lang, folder, true);
+    SetupApp un = picture_state(lang, true);
     shots.push_back({"uninstall" + suffix, un});
     un.uninstall_status = UninstallStatus::Done{};
     shots.push_back({"uninstalled" + suffix, un});
@@ -57,28 +74,24 @@ std::vector<Shot> every_page(const std::filesystem::path& folder) {
   return shots;
 }
 
-TEST(WizardPictures, EveryPageIsDrawnAtScaleOneAndOneAndAHalf) {
-  TempDir dir;
-  std::filesystem::create_directories("wizard-pictures");
-  for (auto& shot : every_page(dir.path())) {
+TEST(WizardPictures, EveryPageAtScaleOneAndOneAndAHalfLooksAsItsReference) {
+  for (auto& shot : every_page()) {
     for (const float scale : {1.f, 1.5f}) {
       const auto settings = window_settings(shot.app, scale);
       const gui::Surface surface = gui::render(shot.app.view(), settings);
       EXPECT_EQ(surface.width, static_cast<int>(std::round(settings.size.width * scale)));
-      const std::string path = "wizard-pictures/" + shot.name + (scale == 1 ? "@1.png" : "@1.5.png");
-      EXPECT_TRUE(gui::write_png(surface, path)) << path;
+      const std::string name = shot.name + scale_suffix(scale);
+      expect_matches_reference(surface, scale, name, in_readme(name));
     }
   }
 }
 
 // Long pages scrolled to their end, and the pointer over a card and over the close button.
 TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
-  TempDir dir;
-  std::filesystem::create_directories("wizard-pictures");
   for (Lang lang : {Lang::Vi, Lang::En}) {
     const std::string suffix = lang == Lang::Vi ? "-vi" : "-en";
     for (auto [step, name] : {std::pair{WizardStep::Apps, "apps-end"}, {WizardStep::Install, "install-end"}}) {
-      SetupApp app = wizard_state(lang, dir.path());
+      SetupApp app = picture_state(lang);
       app.step = step;
       for (const float scale : {1.f, 1.5f}) {
         const auto settings = window_settings(app, scale);
@@ -87,21 +100,20 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
         ui.move_to({400, 300});
         gui::Renderer renderer(fonts());
         const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
-        const std::string path = std::string("wizard-pictures/") + name + suffix + (scale == 1 ? "@1.png" : "@1.5.png");
-        EXPECT_TRUE(gui::write_png(surface, path)) << path;
+        expect_matches_reference(surface, scale, name + suffix + scale_suffix(scale));
       }
     }
   }
-  SetupApp app = wizard_state(Lang::Vi, dir.path());
+  SetupApp app = picture_state(Lang::Vi);
   app.step = WizardStep::Apps;
   const auto settings = window_settings(app, 1.5f);
   Sim ui(app.view(), settings);
   gui::Renderer renderer(fonts());
   ui.move_to({400, 200});  // over the first preset card
-  EXPECT_TRUE(gui::write_png(gui::snapshot(ui.core().ui(), settings.theme, renderer), "wizard-pictures/hover-card@1.5.png"));
+  expect_matches_reference(gui::snapshot(ui.core().ui(), settings.theme, renderer), 1.5f, "hover-card@1.5");
   ui.move_to({940, 20});  // over the close button
   const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
-  EXPECT_TRUE(gui::write_png(surface, "wizard-pictures/hover-close@1.5.png"));
+  expect_matches_reference(surface, 1.5f, "hover-close@1.5");
   // The close button turns red under the pointer.
   const auto rgba = gui::to_rgba8(surface);
   const std::size_t at = (static_cast<std::size_t>(10 * 1.5f) * surface.width + static_cast<std::size_t>(950 * 1.5f)) * 4;

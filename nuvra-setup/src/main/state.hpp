@@ -50,6 +50,9 @@ struct SetupApp {
   WizardStep step = WizardStep::Intro;
   std::optional<Preset> preset = Preset::Everything;  // none: a custom selection
   std::optional<AppId> open_after;                    // what the Finish page offers to open
+  // Set only for pictures that must look the same on every machine: the free space the Install
+  // page shows and checks instead of asking the drive.
+  std::optional<std::uint64_t> fixed_free_space;
 
   // The toolkit's hooks.
   static std::pair<SetupApp, gui::Task<Message>> boot(LaunchFlags flags);

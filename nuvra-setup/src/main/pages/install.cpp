@@ -242,7 +242,7 @@ InstallCheck install_check(const SetupApp& app) {
   // validate_install_dir in two halves, so that the drive is asked for its free space only once.
   c.result = validate_install_path(win_path::display(c.request.dir), app.lang);
   if (c.result.ok()) {
-    c.free = free_space(c.request.dir);
+    c.free = app.fixed_free_space ? app.fixed_free_space : free_space(c.request.dir);
     c.result = check_free_space(c.free, c.needed, app.lang);
   }
   return c;
