@@ -148,7 +148,9 @@ TEST_F(InstallPage, FolderDialogAndInstallLockTheFolderControls) {
     app.steps = install_steps(install_request(app));
     app.install_status = InstallStatus::Installing{0};
     Sim ui = page(app);
-    EXPECT_FALSE(ui.core().enclosing(win_path::display(dir_.path()), WidgetKind::TextInput)->enabled);
+    const auto input = ui.core().enclosing(win_path::display(dir_.path()), WidgetKind::TextInput);
+    EXPECT_FALSE(input->enabled);
+    EXPECT_EQ(input->status, gui::WidgetStatus::Disabled);  // drawn in its disabled look
     EXPECT_FALSE(button_of(ui, "Browse…")->enabled);
     EXPECT_TRUE(texts_starting(ui, use_default_prefix).empty());
     // The space line is still worked out.

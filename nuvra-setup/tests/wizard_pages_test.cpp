@@ -158,6 +158,27 @@ TEST_F(WizardPages, ChooseAppsShowsPresetsCardsCountAndOptions) {
   }
 }
 
+TEST_F(WizardPages, PresetCardsBreakLinesOnlyAfterASeparator) {
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    const SetupApp app = state(lang, WizardStep::Apps);
+    Sim ui = simulate(app);
+    int wrapped = 0;
+    for (const auto& c : ui.core().display_list().commands) {
+      const auto* t = std::get_if<gui::DrawText>(&c);
+      if (!t || t->text.find("\u00A0· ") == std::string::npos) continue;
+      const auto layout = fonts().layout(t->text, t->style, t->max_width);
+      wrapped += layout.lines.size() > 1;
+      for (std::size_t i = 1; i < layout.lines.size(); ++i) {
+        const std::string_view before = std::string_view(t->text).substr(0, layout.lines[i].begin);
+        EXPECT_TRUE(before.ends_with("· ")) << t->text << " breaks after \"" << before << "\"";
+      }
+    }
+    if (lang == Lang::Vi) {
+      EXPECT_GT(wrapped, 0);  // the narrow cards do wrap in Vietnamese
+    }
+  }
+}
+
 TEST_F(WizardPages, ChooseAppsWithNothingChosenDisablesContinue) {
   SetupApp app = state(Lang::En, WizardStep::Apps);
   app.selected.clear();
@@ -345,8 +366,19 @@ TEST_F(WizardPages, CaptionDragsOnlyFromItsDragAreaAndClosesUnlessInstalling) {
   ASSERT_EQ(close.size(), 1u);
   EXPECT_FLOAT_EQ(close[0].bounds.x, 960 - 46);
   EXPECT_FLOAT_EQ(close[0].bounds.y, 0);
+  // Its cross: `text` at rest, white over the red fill while hovered and pressed.
+  auto cross_tint = [&] {
+    std::optional<gui::Color> tint;
+    for (const auto& c : ui.core().display_list().commands)
+      if (const auto* svg = std::get_if<gui::DrawSvg>(&c); svg && svg->bounds.width == 12 && svg->bounds.x > 900)
+        tint = svg->tint;
+    return tint;
+  };
+  EXPECT_EQ(cross_tint(), app.palette.text);
   EXPECT_EQ(ui.move_to({940, 20}), Msgs{});
+  EXPECT_EQ(cross_tint(), (gui::Color{1, 1, 1, 1}));
   EXPECT_EQ(ui.press(), Msgs{});
+  EXPECT_EQ(cross_tint(), (gui::Color{1, 1, 1, 1}));
   EXPECT_EQ(ui.release(), Msgs{Message::Close{}});
 
   for (const auto& [status, enabled] : {std::pair<InstallStatus, bool>{InstallStatus::Installing{1}, false},
@@ -381,6 +413,8 @@ TEST_F(WizardPages, MapWatermarkIsFainterInLightMode) {
     }
     EXPECT_EQ(maps, 1);
   }
+  // All filled shapes, so the tint recolours all of it: the island frames are dashes of fill.
+  EXPECT_EQ(state(Lang::Vi).map_svg.document().find("stroke"), std::string::npos);
 }
 
 }  // namespace

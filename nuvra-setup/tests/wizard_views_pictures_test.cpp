@@ -120,6 +120,11 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
   EXPECT_NEAR(rgba[at], 0xC4, 2);
   EXPECT_NEAR(rgba[at + 1], 0x2B, 2);
   EXPECT_NEAR(rgba[at + 2], 0x1C, 2);
+  // A keyboard user's focus: the ring around the second preset card.
+  ui.move_to({0, 300});
+  for (int i = 0; i < 4; ++i) ui.core().key(gui::Key::Tab);
+  ui.core().key(gui::Key::Right);
+  EXPECT_TRUE(gui::write_png(gui::snapshot(ui.core().ui(), settings.theme, renderer), "wizard-pictures/focus-card@1.5.png"));
 }
 
 }  // namespace
