@@ -106,14 +106,7 @@ gui::Application<Program, Msg, Flags> picker_program() {
   return app;
 }
 
-const gui::FontBook& fonts() {
-  static const gui::FontBook* book = [] {
-    auto* b = new gui::FontBook;
-    gui::add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const gui::FontBook& fonts() { return gui::test_fonts(); }
 
 // Polls `find` every 10 ms until it gives a window or `timeout` passes.
 HWND wait_for_window(const std::function<HWND()>& find, std::chrono::milliseconds timeout) {
