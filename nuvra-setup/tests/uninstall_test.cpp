@@ -33,7 +33,6 @@ using nuvra_core::log::Record;
 
 namespace {
 
-fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
 
 std::vector<std::string> split_lines(const std::string& text) {
