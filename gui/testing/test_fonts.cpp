@@ -17,4 +17,13 @@ bool add_test_fonts(FontBook& book) {
   return ok;
 }
 
+const FontBook& test_fonts() {
+  static const FontBook* book = [] {
+    auto* b = new FontBook;
+    add_test_fonts(*b);
+    return b;
+  }();
+  return *book;
+}
+
 }  // namespace gui

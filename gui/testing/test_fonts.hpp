@@ -16,4 +16,7 @@ std::span<const EmbeddedFile> fallback_font_files();  // key "symbols"
 // Registers all six under the family "Be Vietnam Pro", then the fallback face; false if one failed.
 bool add_test_fonts(FontBook& book);
 
+// A book with all of them, loaded on first use and kept for the whole test program.
+const FontBook& test_fonts();
+
 }  // namespace gui

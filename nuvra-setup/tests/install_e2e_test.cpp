@@ -35,7 +35,6 @@ using nuvra_core::to_wide;
 
 namespace {
 
-fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 std::wstring W(std::string_view utf8) { return to_wide(utf8); }
 
 const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";

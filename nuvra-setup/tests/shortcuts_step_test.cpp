@@ -23,8 +23,6 @@ using nuvra_core::to_wide;
 
 namespace {
 
-fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
-
 InstallRequest request(Lang lang, bool desktop, const fs::path& dir) {
   return InstallRequest{{AppId::VanBan, AppId::Pdf}, dir, lang, desktop, true, true};
 }

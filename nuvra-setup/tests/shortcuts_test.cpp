@@ -20,16 +20,16 @@
 #include "install/win_error.hpp"
 #include "link_reader.hpp"
 #include "ps_script_reader.hpp"
+#include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
 using nuvra_core::to_utf8;
 using nuvra_core::to_wide;
+using test_support::P;
 
 namespace {
-
-fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 
 // A fresh folder under the test's temporary folder, removed at the end.
 struct ScratchDir {

@@ -36,7 +36,6 @@ using nuvra_core::log::Record;
 
 namespace {
 
-fs::path P(std::string_view utf8) { return fs::path(to_wide(utf8)); }
 fs::path tool_probe() { return exe_dir() / L"tool_probe.exe"; }
 
 std::vector<std::wstring> names_in(const fs::path& folder) {

@@ -24,14 +24,7 @@
 
 namespace nuvra_setup::views_test {
 
-inline const gui::FontBook& fonts() {
-  static const gui::FontBook* book = [] {
-    auto* b = new gui::FontBook;
-    gui::add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+inline const gui::FontBook& fonts() { return gui::test_fonts(); }
 
 // The wizard as boot leaves it, in `lang`, with no earlier installation and `folder` in the input.
 inline SetupApp wizard_state(Lang lang, const std::filesystem::path& folder, bool uninstall = false) {

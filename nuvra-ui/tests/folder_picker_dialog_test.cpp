@@ -19,6 +19,7 @@
 #include "runtime/executor.hpp"
 #include "runtime/inbox.hpp"
 #include "runtime/spawn_work.hpp"
+#include "testing/journal.hpp"
 #include "testing/test_fonts.hpp"
 #include "unicode/utf.hpp"
 #include "widget/widgets.hpp"
@@ -41,30 +42,7 @@ struct State {
   PickedFolder folder;
 };
 
-// What the program did, for the driving thread to wait on.
-class Journal {
- public:
-  void record(const State& s) {
-    {
-      std::lock_guard lock(mutex_);
-      last_ = s;
-    }
-    changed_.notify_all();
-  }
-  bool wait_until(const std::function<bool(const State&)>& pred, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return pred(last_); });
-  }
-  State last() {
-    std::lock_guard lock(mutex_);
-    return last_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  State last_;
-};
+using Journal = gui::test_support::Journal<State>;  // what the program did, for the driving thread to wait on
 
 struct Flags {
   Journal* journal = nullptr;
@@ -106,14 +84,7 @@ gui::Application<Program, Msg, Flags> picker_program() {
   return app;
 }
 
-const gui::FontBook& fonts() {
-  static const gui::FontBook* book = [] {
-    auto* b = new gui::FontBook;
-    gui::add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const gui::FontBook& fonts() { return gui::test_fonts(); }
 
 // Polls `find` every 10 ms until it gives a window or `timeout` passes.
 HWND wait_for_window(const std::function<HWND()>& find, std::chrono::milliseconds timeout) {

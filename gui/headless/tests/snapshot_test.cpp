@@ -14,14 +14,7 @@ namespace {
 using M = int;
 using El = Element<M>;
 
-const FontBook& fonts() {
-  static FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const FontBook& fonts() { return test_fonts(); }
 
 const Palette light{Color::rgb8(0xFF, 0xFF, 0xFF), Color::rgb8(0x18, 0x22, 0x33), Color::rgb8(0x31, 0x6F, 0xBB),
                     Color::rgb8(0x1E, 0x76, 0x3B), Color::rgb8(0xF0, 0xBA, 0x5F), Color::rgb8(0xB9, 0x1C, 0x1C)};

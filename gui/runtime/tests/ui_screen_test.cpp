@@ -13,14 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace pf = platform;
 
-const FontBook& fonts() {
-  static const FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const FontBook& fonts() { return test_fonts(); }
 
 class RecordingPainter final : public Painter {
  public:

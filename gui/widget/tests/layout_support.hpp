@@ -53,14 +53,7 @@ inline ::testing::AssertionResult layout_eq(const LayoutNode& got, const Expect&
 }
 
 // The six program faces, loaded once for the whole test program.
-inline const FontBook& fonts() {
-  static FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+inline const FontBook& fonts() { return test_fonts(); }
 
 inline LayoutContext context(float scale = 1) {
   LayoutContext ctx;

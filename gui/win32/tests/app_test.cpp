@@ -19,14 +19,7 @@ using namespace shell_app;
 using namespace testing;
 using namespace std::chrono_literals;
 
-const FontBook& fonts() {
-  static const FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const FontBook& fonts() { return test_fonts(); }
 
 // Where the widget showing `label` is on the screen, found in a headless copy of the same view.
 POINT centre_of(HWND hwnd, const State& state, const std::string& label, WidgetKind kind = WidgetKind::Button) {

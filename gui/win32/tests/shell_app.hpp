@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/application.hpp"
+#include "testing/journal.hpp"
 #include "widget/widgets.hpp"
 
 namespace shell_app {
@@ -39,33 +40,7 @@ struct State {
   std::thread::id main_thread{};
 };
 
-// What the program did, for a driving thread to wait on.
-class Journal {
- public:
-  void record(const State& s) {
-    {
-      std::lock_guard lock(mutex_);
-      last_ = s;
-      ++updates_;
-    }
-    changed_.notify_all();
-  }
-  template <class Pred>
-  bool wait_until(Pred pred, std::chrono::milliseconds timeout = 5s) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return pred(last_); });
-  }
-  State last() {
-    std::lock_guard lock(mutex_);
-    return last_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  State last_;
-  int updates_ = 0;
-};
+using Journal = gui::test_support::Journal<State>;  // what the program did, for a driving thread to wait on
 
 struct Flags {
   Journal* journal = nullptr;
