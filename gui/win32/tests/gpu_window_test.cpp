@@ -90,6 +90,12 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   Surface frame(200, 100);
   refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
   EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
+  window->present(frame);
+  int w = 0, h = 0;
+  const std::uint32_t* dib = window->last_frame(w, h);
+  ASSERT_TRUE(dib);
+  ASSERT_EQ(w * h, 200 * 100);
+  EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
 }
 
 TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
