@@ -186,7 +186,8 @@ void run_case(const Case& c) {
     finish();
   });
 
-  gui::AppSettings settings{&fonts(), gui::TextStyle{}};
+  // The software renderer keeps frames quick where OpenGL is Mesa's software one.
+  gui::AppSettings settings{&fonts(), gui::TextStyle{}, gui::RendererChoice::Cpu};
   auto result = gui::win32::run(picker_program(), Flags{&journal, c.title, c.start},
                                 settings, gui::WindowDesc{.size = {320, 200}});
   driver.join();

@@ -152,7 +152,7 @@ TEST(GpuRenderer, FramesOfAnotherSizeAndAFullGlyphAtlas) {
   for (int i = 0; i < 60; ++i)
     list.commands.push_back(DrawText{text, TextStyle{.size = 10.f + static_cast<float>(i) * 1.5f},
                                      {0, static_cast<float>(i * 12), 2000, 200}, 2000, Color::rgb8(0, 0, 0)});
-  for (const auto [w, h] : {std::pair{640, 400}, {200, 120}, {640, 400}}) {
+  for (const auto& [w, h] : {std::pair{640, 400}, {200, 120}, {640, 400}}) {
     const Surface want = software(list, w, h, 1, Color::rgb8(255, 255, 255));
     const Surface got = gpu_frame(*gpu, list, w, h, 1, Color::rgb8(255, 255, 255));
     const FrameDiff d = diff_frames(want, got);

@@ -70,7 +70,9 @@ std::optional<RunError> run_driven(Journal& journal, std::function<void(HWND)> d
     drive(hwnd);
     if (IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
   });
-  AppSettings settings{&fonts(), TextStyle{}};
+  // Input is the subject here; the software renderer keeps frames quick where OpenGL is Mesa's
+  // software one (gpu_window_test.cpp drives a window with the GPU renderer).
+  AppSettings settings{&fonts(), TextStyle{}, RendererChoice::Cpu};
   auto result = run(application(), Flags{&journal}, settings, WindowDesc{.size = kWindowSize});
   driver.join();
   return result;

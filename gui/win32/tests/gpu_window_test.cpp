@@ -90,6 +90,12 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   Surface frame(200, 100);
   refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
   EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
+  window->present(frame);
+  int w = 0, h = 0;
+  const std::uint32_t* dib = window->last_frame(w, h);
+  ASSERT_TRUE(dib);
+  ASSERT_EQ(w * h, 200 * 100);
+  EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
 }
 
 TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
@@ -202,24 +208,27 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
     return shots.taken.wait_for(lock, 20s, [&] { return !shots.wanted; });
   };
 
-  std::thread driver([&] {
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 1000 && !(hwnd = FindWindowW(L"NuvraGuiWindow", nullptr)); ++i) Sleep(10);
-    if (!hwnd) return;
-    while (!IsWindowVisible(hwnd)) Sleep(10);
-    SetForegroundWindow(hwnd);
+  // A failed assertion returns from here; the window is closed all the same.
+  const auto drive = [&](HWND hwnd) {
     Surface previous;
     for (int k = 0; k < 3 && !skipped; ++k) {
-      Sleep(800);  // the frame reaches the X server on a short timer
-      ASSERT_TRUE(shoot());
-      {
+      // The frame reaches the X server on a short timer, later on a busy machine: look again
+      // until the screen shows it (or 30 s pass).
+      std::size_t differ = 0;
+      for (int attempt = 0; attempt < 60; ++attempt) {
+        Sleep(500);
+        ASSERT_TRUE(shoot());
         std::lock_guard lock(shots.mutex);
         ASSERT_TRUE(shots.error.empty()) << shots.error;
         ASSERT_EQ(shots.screen.width, shots.readback.width);
         ASSERT_EQ(shots.screen.height, shots.readback.height);
-        std::size_t differ = 0;
+        differ = 0;
         for (std::size_t i = 0; i < shots.screen.pixels.size(); ++i)
           differ += (shots.screen.pixels[i] & 0xFFFFFFu) != (shots.readback.pixels[i] & 0xFFFFFFu);
+        if (differ == 0) break;
+      }
+      {
+        std::lock_guard lock(shots.mutex);
         EXPECT_EQ(differ, 0u) << "state " << k << ": the screen differs from the read-back frame";
         EXPECT_NE(shots.readback.pixels, previous.pixels) << "state " << k << " shows no new frame";
         previous = shots.readback;
@@ -236,6 +245,14 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
       EXPECT_TRUE(journal.wait_until([k](const State& s) { return s.clicks == k + 1; }));
       send_mouse(0, {0, 0});  // off the window: no hover look in the next picture
     }
+  };
+  std::thread driver([&] {
+    HWND hwnd = nullptr;
+    for (int i = 0; i < 1000 && !(hwnd = FindWindowW(L"NuvraGuiWindow", nullptr)); ++i) Sleep(10);
+    if (!hwnd) return;
+    while (!IsWindowVisible(hwnd)) Sleep(10);
+    SetForegroundWindow(hwnd);
+    drive(hwnd);
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   });
 
