@@ -4,8 +4,8 @@
 // plain zlib on all cores into buffers reused across rounds, then written to a new file in 1 MiB
 // pieces. Also prints the peak private memory of the process. Uninstalls after each round.
 // Writes the registry, the Start menu and the user's settings: run it in a throw-away prefix,
-//   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d \
-//     scripts/wine-run build/nuvra-setup/nuvra_install_bench.exe [rounds]
+//   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d scripts/wine-run
+//     build/nuvra-setup/nuvra_install_bench.exe [rounds]
 #include <windows.h>
 
 #include <psapi.h>
