@@ -4,8 +4,8 @@
 // plain zlib on all cores into buffers reused across rounds, then written to a new file in 1 MiB
 // pieces. Also prints the peak private memory of the process. Uninstalls after each round.
 // Writes the registry, the Start menu and the user's settings: run it in a throw-away prefix,
-//   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d \
-//     scripts/wine-run build/nuvra-setup/nuvra_install_bench.exe [rounds]
+//   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d scripts/wine-run
+//     build/nuvra-setup/nuvra_install_bench.exe [rounds]
 #include <windows.h>
 
 #include <psapi.h>
@@ -47,6 +47,8 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The process's private bytes (Wine fills PagefileUsage, from the resident anonymous memory, and
+// leaves PrivateUsage at 0): the larger of the two.
 std::uint64_t private_bytes() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
@@ -54,7 +56,7 @@ std::uint64_t private_bytes() {
                                sizeof counters)) {
     return 0;
   }
-  return counters.PrivateUsage;
+  return std::max<std::uint64_t>(counters.PrivateUsage, counters.PagefileUsage);
 }
 
 // Samples the private memory every few milliseconds while it lives; keeps the highest.
@@ -144,8 +146,9 @@ int main(int argc, char** argv) {
   std::vector<double> total_ms;
   std::uint64_t install_peak = 0;
 
-  // The limit, measured in every round beside the install (before it in even rounds, after it in
-  // odd ones). Its buffer is made once and reused: it counts no fresh-memory cost.
+  // The limit, measured in every round after the install, whose peak memory is taken before the
+  // limit's buffer is first touched. The buffer is made once and reused: it counts no fresh-memory
+  // cost.
   const fs::path plain = base / L"plain";
   std::error_code ignored;
   fs::create_directories(plain, ignored);
@@ -178,7 +181,6 @@ int main(int argc, char** argv) {
   };
 
   for (int round = 0; round < rounds; ++round) {
-    if (round % 2 == 0 && !measure_limit(round)) return 1;
     request.dir = base / std::to_wstring(round) / L"Nuvra Office";
     double total = 0;
     {
@@ -194,10 +196,10 @@ int main(int argc, char** argv) {
         step_ms[i].push_back(ms);
         total += ms;
       }
-      install_peak = std::max(install_peak, sampler.peak());
+      if (round == 0) install_peak = sampler.peak();
     }
     total_ms.push_back(total);
-    if (round % 2 == 1 && !measure_limit(round)) return 1;
+    if (!measure_limit(round)) return 1;
     uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
     drop_limit_files(round);
   }
@@ -246,7 +248,7 @@ int main(int argc, char** argv) {
               mib(extract_bytes), extract_ms, mib_per_s(extract_bytes, extract_ms), extract_limit_ms,
               mib_per_s(extract_bytes, extract_limit_ms), extract_ms / extract_limit_ms,
               extract_ms <= 1.3 * extract_limit_ms ? "met" : "missed");
-  std::printf("peak private memory during the installs: %.1f MB (target at most 100: %s)\n", mib(install_peak),
+  std::printf("peak private memory during the first install: %.1f MB (target at most 100: %s)\n", mib(install_peak),
               mib(install_peak) <= 100 ? "met" : "missed");
   return 0;
 }
