@@ -404,6 +404,37 @@ TEST_F(SettingsFiles, SaveWritesThroughNoLink) {
   remove_link(root_ / "parent");
 }
 
+TEST(SaveLeftovers, NamesOfTemporaryFiles) {
+  for (const wchar_t* name : {L"settings.toml.412-99871-0.tmp", L"settings-default.toml.1-2-3.tmp",
+                              L"settings.toml..tmp", L"settings-x.toml.a.b.tmp"}) {
+    EXPECT_TRUE(is_save_leftover_name(name)) << to_utf8(name);
+  }
+  for (const wchar_t* name : {L"settings.toml", L"settings.toml.tmp", L"settings.tmp", L"Settings.toml.1.tmp",
+                              L"settings.toml.1.TMP", L"my settings.toml.1.tmp", L"settings-default.toml.bak"}) {
+    EXPECT_FALSE(is_save_leftover_name(name)) << to_utf8(name);
+  }
+}
+
+// Temporary files of saves cut short go with the next save; one held by a save running now, and a
+// folder bearing such a name, stay.
+TEST_F(SettingsFiles, NextSaveRemovesTemporaryFilesOfCrashedSaves) {
+  write_bytes(user_dir() / "settings.toml.7-123-0.tmp", "lang = \"En\"\n");
+  write_bytes(user_dir() / "settings-default.toml.7-123-1.tmp", "half a fi");
+  write_bytes(user_dir() / "settings.toml.8-1-0.tmp", "being written");
+  fs::create_directory(user_dir() / "settings.toml.9-9-9.tmp");
+  write_bytes(user_dir() / "notes.tmp", "the user's");
+  HANDLE running = CreateFileW((user_dir() / "settings.toml.8-1-0.tmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(save_user(Settings{}, user_dir()).ok());
+  CloseHandle(running);
+  EXPECT_EQ(names_in(user_dir()), (std::vector<std::string>{"notes.tmp", "settings.toml", "settings.toml.8-1-0.tmp",
+                                                            "settings.toml.9-9-9.tmp"}));
+  ASSERT_TRUE(Settings{}.save_default(user_dir()).ok());
+  EXPECT_EQ(names_in(user_dir()), (std::vector<std::string>{"notes.tmp", "settings-default.toml", "settings.toml",
+                                                            "settings.toml.9-9-9.tmp"}));
+}
+
 // The real places: the user's file in the (throw-away) roaming folder.
 TEST(SettingsUserFile, SaveThenLoadThroughTheRealFolder) {
   log::setup_from_env();

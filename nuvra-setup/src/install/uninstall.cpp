@@ -22,6 +22,7 @@
 #include "install/shortcut_spec.hpp"
 #include "install/win_path.hpp"
 #include "log/log.hpp"
+#include "settings/settings.hpp"
 #include "texts/app_id.hpp"
 #include "unicode/utf.hpp"
 
@@ -76,10 +77,13 @@ void delete_links() {
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-// Earlier thumbnail handlers moved aside, and ".new" files of an interrupted replacement.
-bool is_leftover(const std::string& name) {
-  if (name.starts_with("nuvra_shell.dll.old-")) return true;
-  return name.size() > 4 && name.ends_with(".new") && (name.starts_with("nuvra") || name.starts_with("Go cai dat"));
+// Earlier thumbnail handlers moved aside, ".new" files of an interrupted replacement, and
+// temporary files of a settings save cut short.
+bool is_leftover(const std::wstring& name) {
+  if (nuvra_core::is_save_leftover_name(name)) return true;
+  const std::string text = nuvra_core::to_utf8(name);
+  if (text.starts_with("nuvra_shell.dll.old-")) return true;
+  return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
 }
 
 // Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
@@ -93,7 +97,7 @@ std::vector<fs::path> leftovers(const fs::path& dir) {
   do {
     const std::wstring name = entry.cFileName;
     if (!nuvra_core::is_valid_utf16(name)) continue;
-    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(win_path::join(dir, fs::path(name)));
+    if (is_leftover(name)) found.push_back(win_path::join(dir, fs::path(name)));
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   return found;
