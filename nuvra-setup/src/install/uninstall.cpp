@@ -158,6 +158,33 @@ std::wstring comparable_folder(const fs::path& path) {
   return text;
 }
 
+// The suite's files in `dir`, the uninstaller last, then its emptied folders. What is in use goes at
+// the next restart, and then so do the folders.
+void remove_install_files(const fs::path& dir) {
+  std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
+  files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
+  files.push_back(win_path::join(dir, L"settings-default.toml"));
+  // Icons behind a link are another folder's files, not the install's.
+  if (!is_link(win_path::join(dir, L"icons"))) {
+    for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+  }
+  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
+  files.push_back(win_path::join(dir, fs::path(std::wstring(kUninstallerName))));
+
+  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
+  bool reboot_pending = false;
+  for (const auto& file : files) {
+    if (delete_plain_file(file) == PlainDelete::InUse) {
+      delete_at_reboot(file);
+      reboot_pending = true;
+    }
+  }
+  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
+    if (!is_folder(folder) || is_link(folder)) continue;
+    if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
+  }
+}
+
 }  // namespace
 
 bool same_folder(const fs::path& a, const fs::path& b) {
@@ -202,29 +229,7 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
                                                  shown + " are removed, its registration and shortcuts stay");
   }
 
-  std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
-  files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
-  files.push_back(win_path::join(dir, L"settings-default.toml"));
-  // Icons behind a link are another folder's files, not the install's.
-  if (!is_link(win_path::join(dir, L"icons"))) {
-    for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
-  }
-  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
-  files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
-
-  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
-  bool reboot_pending = false;
-  for (const auto& file : files) {
-    if (delete_plain_file(file) == PlainDelete::InUse) {
-      delete_at_reboot(file);
-      reboot_pending = true;
-    }
-  }
-  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
-    if (!is_folder(folder) || is_link(folder)) continue;
-    if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
-  }
-
+  remove_install_files(dir);
   delete_own_copy();
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
