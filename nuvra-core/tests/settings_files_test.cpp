@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "folder_link.hpp"
 #include "log/log.hpp"
+#include "settings/file_io.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_chain.hpp"
 #include "unicode/utf.hpp"
@@ -57,6 +59,11 @@ class SettingsFiles : public testing::Test {
     ASSERT_TRUE(fs::create_directories(root_ / "program"));
   }
   void TearDown() override {
+    // Links first, so that the walk below never goes through one (one leads back here).
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      const DWORD a = GetFileAttributesW(entry.path().c_str());
+      if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) remove_link(entry.path());
+    }
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
       SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -296,22 +303,136 @@ TEST_F(SettingsFiles, FailedReplaceKeepsTheEarlierFileAndLeavesNoTemporaryFile) 
   EXPECT_EQ(read_bytes(user_file()), written(settings));
 }
 
-// While an app holds the file open, the replace may be refused (how depends on the sharing
-// and the system); either way the file is wholly the earlier or wholly the new text.
-TEST_F(SettingsFiles, FileHeldOpenByAnAppIsReplacedWholeOrNotAtAll) {
+// While an app holds the file open the replace is refused (on Windows unless the app shares
+// deletion, under Wine always); the file is then rewritten in place when the app lets others write.
+TEST_F(SettingsFiles, FileHeldOpenByAnAppIsRewrittenWhenItsSharingAllows) {
   const std::string earlier = "lang = \"En\"\n";
-  for (const DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE},
-                            DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
-    SCOPED_TRACE(share);
-    write_bytes(user_file(), earlier);
-    HANDLE app = CreateFileW(user_file().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+  const struct {
+    DWORD share;
+    bool saved;
+  } cases[] = {
+      {FILE_SHARE_READ, false},
+      {FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    write_bytes(user_file(), earlier + "# a longer earlier text than the new one, which must not outlive it\n");
+    HANDLE app = CreateFileW(user_file().c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(app, INVALID_HANDLE_VALUE);
     const SaveResult result = save_user(Settings{}, user_dir());
     CloseHandle(app);
-    EXPECT_EQ(read_bytes(user_file()), result.ok() ? written(Settings{}) : earlier);
+    EXPECT_EQ(result.ok(), c.saved) << (result.error ? result.error->text : "");
+    if (c.saved) {
+      EXPECT_EQ(read_bytes(user_file()), written(Settings{}));
+    } else {
+      EXPECT_EQ(read_bytes(user_file()), earlier + "# a longer earlier text than the new one, which must not outlive it\n");
+    }
     EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
   }
+}
+
+// A file beyond 1 MiB is not the suite's: it is skipped with the invalid-file warning naming its
+// size, never read whole, and the chain goes on. One of exactly 1 MiB is read.
+TEST_F(SettingsFiles, FileLargerThanOneMebibyteIsSkippedWithAWarning) {
+  const std::string head = "lang = \"En\"\n#";
+  write_bytes(default_file(), "theme = \"Dark\"\n");
+  const struct {
+    std::size_t size;
+    bool read;
+  } cases[] = {{1u << 20, true}, {(1u << 20) + 1, false}, {2u << 20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    write_bytes(user_file(), head + std::string(c.size - head.size(), 'x'));
+    log::Capture capture;
+    const Settings loaded = load_chain(user_dir(), default_file());
+    if (c.read) {
+      EXPECT_EQ(loaded.lang, Lang::En);
+      EXPECT_TRUE(capture.records().empty());
+    } else {
+      EXPECT_EQ(loaded.theme, ThemeChoice::Dark);
+      EXPECT_EQ(loaded.lang, Lang::Vi);
+      EXPECT_EQ(capture.records(),
+                (std::vector<log::Record>{{"nuvra_core::settings", log::Level::Warn,
+                                           display(user_file()) + " không hợp lệ (" + std::to_string(c.size) +
+                                               " byte, quá giới hạn 1048576 byte); dùng mặc định"}}));
+    }
+  }
+}
+
+// The user controls the settings folder while the elevated setup writes there. A link at
+// settings.toml is replaced, never written through; a link at a temporary file's name is never
+// written through; a folder that is a link, or lies behind one, gets nothing (with a warning).
+TEST_F(SettingsFiles, SaveWritesThroughNoLink) {
+  const fs::path outside = root_ / "outside";
+  ASSERT_TRUE(fs::create_directories(outside));
+  write_bytes(outside / "settings.toml", "the user's own");
+  write_bytes(outside / "kept.txt", "the user's own");
+
+  // A link at settings.toml: Wine shows a host link to a file as the file itself.
+  if (!make_file_link(user_file(), outside / "kept.txt")) GTEST_SKIP() << "no links here";
+  ASSERT_TRUE(save_user(Settings{}, user_dir()).ok());
+  EXPECT_EQ(read_bytes(outside / "kept.txt"), "the user's own");
+  EXPECT_EQ(read_bytes(user_file()), written(Settings{}));
+  EXPECT_EQ(names_in(user_dir()), std::vector<std::string>{"settings.toml"});
+
+  // Links at temporary files' names, as a crashed save leaves them.
+  const fs::path planted = user_dir() / "settings.toml.1-2-0.tmp";
+  ASSERT_TRUE(make_file_link(planted, outside / "kept.txt"));
+  ASSERT_TRUE(save_user(Settings{}, user_dir()).ok());
+  EXPECT_EQ(read_bytes(outside / "kept.txt"), "the user's own");
+  remove_link(planted);
+
+  // The folder itself a link, and a folder below a link.
+  ASSERT_TRUE(make_folder_link(root_ / "linked", outside));
+  ASSERT_TRUE(make_folder_link(root_ / "parent", root_));
+  for (const fs::path& dir : {root_ / "linked", root_ / "parent" / "outside", root_ / "parent" / "new"}) {
+    SCOPED_TRACE(display(dir));
+    log::Capture capture;
+    Settings settings;
+    settings.lang = Lang::En;
+    EXPECT_TRUE(save_user(settings, dir).ok());
+    EXPECT_EQ(read_bytes(outside / "settings.toml"), "the user's own");
+    EXPECT_FALSE(fs::exists(root_ / "new"));
+    EXPECT_EQ(capture.records(),
+              (std::vector<log::Record>{{"nuvra_core::settings", log::Level::Warn,
+                                         display(dir) + " là liên kết hoặc nằm sau một liên kết; không ghi cài đặt"}}));
+  }
+  EXPECT_EQ(names_in(outside), (std::vector<std::string>{"kept.txt", "settings.toml"}));
+  remove_link(root_ / "linked");
+  remove_link(root_ / "parent");
+}
+
+TEST(SaveLeftovers, NamesOfTemporaryFiles) {
+  for (const wchar_t* name : {L"settings.toml.412-99871-0.tmp", L"settings-default.toml.1-2-3.tmp",
+                              L"settings.toml..tmp", L"settings-x.toml.a.b.tmp"}) {
+    EXPECT_TRUE(is_save_leftover_name(name)) << to_utf8(name);
+  }
+  for (const wchar_t* name : {L"settings.toml", L"settings.toml.tmp", L"settings.tmp", L"Settings.toml.1.tmp",
+                              L"settings.toml.1.TMP", L"my settings.toml.1.tmp", L"settings-default.toml.bak"}) {
+    EXPECT_FALSE(is_save_leftover_name(name)) << to_utf8(name);
+  }
+}
+
+// Temporary files of saves cut short go with the next save; one held by a save running now, and a
+// folder bearing such a name, stay.
+TEST_F(SettingsFiles, NextSaveRemovesTemporaryFilesOfCrashedSaves) {
+  write_bytes(user_dir() / "settings.toml.7-123-0.tmp", "lang = \"En\"\n");
+  write_bytes(user_dir() / "settings-default.toml.7-123-1.tmp", "half a fi");
+  write_bytes(user_dir() / "settings.toml.8-1-0.tmp", "being written");
+  fs::create_directory(user_dir() / "settings.toml.9-9-9.tmp");
+  write_bytes(user_dir() / "notes.tmp", "the user's");
+  HANDLE running = CreateFileW((user_dir() / "settings.toml.8-1-0.tmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(save_user(Settings{}, user_dir()).ok());
+  CloseHandle(running);
+  EXPECT_EQ(names_in(user_dir()), (std::vector<std::string>{"notes.tmp", "settings.toml", "settings.toml.8-1-0.tmp",
+                                                            "settings.toml.9-9-9.tmp"}));
+  ASSERT_TRUE(Settings{}.save_default(user_dir()).ok());
+  EXPECT_EQ(names_in(user_dir()), (std::vector<std::string>{"notes.tmp", "settings-default.toml", "settings.toml",
+                                                            "settings.toml.9-9-9.tmp"}));
 }
 
 // The real places: the user's file in the (throw-away) roaming folder.

@@ -58,8 +58,9 @@ inline std::wstring unix_name(const std::filesystem::path& path) {
   if (!to_unix) return {};
   char* name = to_unix(path.c_str());
   if (!name) return {};
-  std::wstring wide;
-  for (const char* c = name; *c; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), static_cast<int>(wide.size()));
+  if (!wide.empty()) wide.pop_back();  // the NUL
   HeapFree(GetProcessHeap(), 0, name);
   return wide;
 }

@@ -74,9 +74,10 @@ const char* const kSuiteFiles[] = {
     "nuvra-vanban.exe", "nuvra-bangtinh.exe", "nuvra-trinhchieu.exe", "nuvra-pdf.exe", "nuvra-ghichu.exe",
     "nuvra_shell.dll", "settings-default.toml", "Go cai dat Nuvra Office.exe",
     "nuvra-vanban.new", "Go cai dat Nuvra Office.new", "nuvra_shell.dll.old-1700000000", "nuvra_shell.dll.old-",
-    "nuvra.new"};
+    "nuvra.new", "settings-default.toml.412-99871-0.tmp", "settings.toml.1-2-3.tmp"};
 const char* const kKeptFiles[] = {".new", "notes.new", "Nuvra-x.new", "nuvra-x.NEW", "nuvra.txt",
-                                  "Báo cáo quý.docx", "Go cai dat.txt"};
+                                  "Báo cáo quý.docx", "Go cai dat.txt", "settings.toml", "settings.toml.tmp",
+                                  "settings-default.toml.bak"};
 
 void fill_install(const fs::path& dir) {
   fs::create_directories(dir / L"icons");

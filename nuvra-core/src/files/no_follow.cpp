@@ -62,7 +62,8 @@ bool is_plain_file_at(void* handle, const fs::path& path) {
   const HANDLE h = static_cast<HANDLE>(handle);
   if (!plain_by_handle(h) || !plain_by_name(path)) return false;
   // Where links are not shown as such (Wine shows a host link to a file as the file itself), the
-  // handle's own path still tells: it must be the named entry in the named folder.
+  // handle's own path still tells: it must be the named entry in the named folder. Where no such
+  // path can be had (some network shares), the attributes above decide.
   HANDLE parent = CreateFileW(fs::path(full_path(path)).parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (parent == INVALID_HANDLE_VALUE) return false;
@@ -70,7 +71,8 @@ bool is_plain_file_at(void* handle, const fs::path& path) {
   CloseHandle(parent);
   const std::wstring file = final_path(h);
   const std::wstring name = path.filename().native();
-  if (folder.empty() || file.empty() || file.size() <= name.size()) return false;
+  if (folder.empty() || file.empty()) return true;
+  if (file.size() <= name.size()) return false;
   const std::wstring_view head = std::wstring_view(file).substr(0, file.size() - name.size());
   const std::wstring_view tail = std::wstring_view(file).substr(file.size() - name.size());
   std::wstring expected_head = folder;

@@ -109,6 +109,10 @@ struct Settings {
 // Windows cannot give the user's known folders. Not created here.
 std::optional<std::filesystem::path> settings_dir();
 
+// A temporary file that a save cut short left beside a settings file ("settings*.toml.*.tmp",
+// by its name alone); the next save and the uninstall remove them.
+bool is_save_leftover_name(std::wstring_view file_name);
+
 // settings-default.toml beside the running program; none when the program's path cannot be had.
 std::optional<std::filesystem::path> default_settings_path();
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/no_follow.hpp"
 #include "log/log.hpp"
 #include "settings/file_io.hpp"
 #include "settings/settings.hpp"
@@ -53,6 +54,10 @@ std::optional<IoError> writer_failure(const std::variant<std::string, WriteError
   return std::nullopt;
 }
 
+void warn_invalid(const std::filesystem::path& file, const std::string& why) {
+  log::warn(log::kSettingsTarget, to_utf8(file.wstring()) + " không hợp lệ (" + why + "); dùng mặc định");
+}
+
 // Only allocation can throw in saving; it is returned like the writer's failure.
 IoError out_of_memory(const std::exception& e) { return IoError{IoErrorKind::Other, {}, e.what()}; }
 
@@ -73,8 +78,18 @@ Settings load_chain(const std::optional<std::filesystem::path>& user_dir,
 
 SaveResult save_user(const Settings& settings, const std::optional<std::filesystem::path>& user_dir) {
   if (!user_dir) return {};
+  // The user controls this folder while the setup program, elevated, writes into it: a link there
+  // would lead the write elsewhere. Like a missing folder, that means nothing is written.
+  const auto behind_link = [&] {
+    if (!files::has_link_on_path(*user_dir)) return false;
+    log::warn(log::kSettingsTarget,
+              to_utf8(user_dir->wstring()) + " là liên kết hoặc nằm sau một liên kết; không ghi cài đặt");
+    return true;
+  };
   try {
+    if (behind_link()) return {};
     if (auto failed = create_folders(*user_dir)) return {std::move(failed)};
+    if (behind_link()) return {};
     const auto text = settings.to_toml();
     if (auto failed = writer_failure(text)) return {std::move(failed)};
     return {write_file_replacing(*user_dir / kUserFileName, std::get<std::string>(text))};
@@ -93,6 +108,15 @@ std::optional<std::filesystem::path> settings_dir() {
   return *roaming / kSettingsFolderName;
 }
 
+bool is_save_leftover_name(std::wstring_view name) {
+  constexpr std::wstring_view kStart = L"settings";
+  constexpr std::wstring_view kMiddle = L".toml.";
+  constexpr std::wstring_view kEnd = L".tmp";
+  if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+  const auto middle = name.find(kMiddle, kStart.size());
+  return middle != std::wstring_view::npos && middle + kMiddle.size() + kEnd.size() <= name.size();
+}
+
 std::optional<std::filesystem::path> default_settings_path() {
   const auto program = running_program();
   if (!program || !program->has_parent_path()) return std::nullopt;
@@ -103,19 +127,24 @@ Settings Settings::load() { return settings_detail::load_chain(settings_dir(), d
 
 std::optional<Settings> Settings::load_from(const std::filesystem::path& file) {
   try {
-    const auto text = settings_detail::read_file(file);
+    auto content = settings_detail::read_file(file);
+    if (const auto* large = std::get_if<settings_detail::TooLarge>(&content)) {
+      warn_invalid(file, std::to_string(large->bytes) + " byte, quá giới hạn " +
+                             std::to_string(settings_detail::kMaxSettingsFileBytes) + " byte");
+      return std::nullopt;
+    }
+    const auto* text = std::get_if<std::string>(&content);
     if (!text || !is_valid_utf8(*text)) return std::nullopt;
     auto read = from_toml(*text);
     if (const auto* error = std::get_if<ReadError>(&read)) {
-      log::warn(log::kSettingsTarget,
-                to_utf8(file.wstring()) + " không hợp lệ (" + error->text() + "); dùng mặc định");
+      warn_invalid(file, error->text());
       return std::nullopt;
     }
     Settings& settings = std::get<Settings>(read);
     apply_ui_auto_rule(settings, *text);
     return std::move(settings);
   } catch (const std::exception&) {
-    return std::nullopt;  // a file too large to hold in memory is one that cannot be read
+    return std::nullopt;  // no memory to hold even a small file: as if it could not be read
   }
 }
 

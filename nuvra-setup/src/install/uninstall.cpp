@@ -22,6 +22,7 @@
 #include "install/shortcut_spec.hpp"
 #include "install/win_path.hpp"
 #include "log/log.hpp"
+#include "settings/settings.hpp"
 #include "texts/app_id.hpp"
 #include "unicode/utf.hpp"
 
@@ -76,10 +77,13 @@ void delete_links() {
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-// Earlier thumbnail handlers moved aside, and ".new" files of an interrupted replacement.
-bool is_leftover(const std::string& name) {
-  if (name.starts_with("nuvra_shell.dll.old-")) return true;
-  return name.size() > 4 && name.ends_with(".new") && (name.starts_with("nuvra") || name.starts_with("Go cai dat"));
+// Earlier thumbnail handlers moved aside, ".new" files of an interrupted replacement, and
+// temporary files of a settings save cut short.
+bool is_leftover(const std::wstring& name) {
+  if (nuvra_core::is_save_leftover_name(name)) return true;
+  const std::string text = nuvra_core::to_utf8(name);
+  if (text.starts_with("nuvra_shell.dll.old-")) return true;
+  return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
 }
 
 // Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
@@ -93,7 +97,7 @@ std::vector<fs::path> leftovers(const fs::path& dir) {
   do {
     const std::wstring name = entry.cFileName;
     if (!nuvra_core::is_valid_utf16(name)) continue;
-    if (is_leftover(nuvra_core::to_utf8(name))) found.push_back(win_path::join(dir, fs::path(name)));
+    if (is_leftover(name)) found.push_back(win_path::join(dir, fs::path(name)));
   } while (FindNextFileW(find, &entry));
   FindClose(find);
   return found;
@@ -154,6 +158,33 @@ std::wstring comparable_folder(const fs::path& path) {
   return text;
 }
 
+// The suite's files in `dir`, the uninstaller last, then its emptied folders. What is in use goes at
+// the next restart, and then so do the folders.
+void remove_install_files(const fs::path& dir) {
+  std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
+  files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
+  files.push_back(win_path::join(dir, L"settings-default.toml"));
+  // Icons behind a link are another folder's files, not the install's.
+  if (!is_link(win_path::join(dir, L"icons"))) {
+    for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+  }
+  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
+  files.push_back(win_path::join(dir, fs::path(std::wstring(kUninstallerName))));
+
+  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
+  bool reboot_pending = false;
+  for (const auto& file : files) {
+    if (delete_plain_file(file) == PlainDelete::InUse) {
+      delete_at_reboot(file);
+      reboot_pending = true;
+    }
+  }
+  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
+    if (!is_folder(folder) || is_link(folder)) continue;
+    if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
+  }
+}
+
 }  // namespace
 
 bool same_folder(const fs::path& a, const fs::path& b) {
@@ -198,29 +229,7 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
                                                  shown + " are removed, its registration and shortcuts stay");
   }
 
-  std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
-  files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
-  files.push_back(win_path::join(dir, L"settings-default.toml"));
-  // Icons behind a link are another folder's files, not the install's.
-  if (!is_link(win_path::join(dir, L"icons"))) {
-    for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
-  }
-  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
-  files.push_back(win_path::join(dir, L"Go cai dat Nuvra Office.exe"));
-
-  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
-  bool reboot_pending = false;
-  for (const auto& file : files) {
-    if (delete_plain_file(file) == PlainDelete::InUse) {
-      delete_at_reboot(file);
-      reboot_pending = true;
-    }
-  }
-  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
-    if (!is_folder(folder) || is_link(folder)) continue;
-    if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
-  }
-
+  remove_install_files(dir);
   delete_own_copy();
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
