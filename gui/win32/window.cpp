@@ -477,9 +477,9 @@ std::function<void()> Window::waker() {
 
 void Window::set_modal_pump(ModalPump pump) { impl_->pump = std::move(pump); }
 
-void Window::present(const Surface& frame) {
+void Window::present(const Surface& frame, std::span<const IRect> damage) {
   std::string error;
-  impl_->presenter.present(impl_->hwnd, frame, error);
+  impl_->presenter.present(impl_->hwnd, frame, damage, error);
   if (!impl_->shown) {
     // Shown with its first frame, so it never flashes an empty window.
     impl_->shown = true;

@@ -35,7 +35,7 @@ std::unique_ptr<Window> open(WindowDesc desc = {}) {
   GetClientRect(static_cast<HWND>(window->native_handle()), &r);
   Surface frame(r.right, r.bottom);
   for (auto& p : frame.pixels) p = 0xFF204060;
-  window->present(frame);
+  window->present(frame, {});
   SetForegroundWindow(static_cast<HWND>(window->native_handle()));
   return window;
 }
@@ -223,7 +223,7 @@ TEST(Window, PaintRepaintsTheLastFrameShown) {
   Surface frame(120, 80);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) frame.pixels[y * 120 + x] = x < 60 ? 0xFFD03020u : 0xFF2080F0u;
-  window->present(frame);
+  window->present(frame, {});
   settle(*window);
   const POINT left = screen_point(*window, 10, 40), right = screen_point(*window, 100, 40);
   EXPECT_EQ(screen_pixel(left.x, left.y), 0xFFD03020u);
