@@ -15,10 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "headless/snapshot.hpp"
+#include "main/pages.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
 #include "runtime/ui_screen.hpp"
@@ -29,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Stats {
-  double best, median;
+  double best, median, mean;
 };
 
 template <class F>
@@ -40,8 +42,10 @@ Stats measure(int runs, F&& f) {
     f();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
+  double sum = 0;
+  for (double v : ms) sum += v;
   std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2]};
+  return {ms.front(), ms[ms.size() / 2], sum / static_cast<double>(ms.size())};
 }
 
 const char* kind_name(std::size_t index) {
@@ -141,14 +145,19 @@ struct LiveScreen {
   void send(const gui::platform::Event& e) {
     std::vector<nuvra_setup::Message> out;
     screen.handle(e, now, clipboard, out);
-    (void)screen.frame(now);
+    if (screen.frame(now)) {
+      ++frames;
+      for (const gui::IRect& r : screen.damage()) drawn_px += static_cast<double>(r.width()) * r.height();
+    }
   }
+  int frames = 0;
+  double drawn_px = 0;
 };
 
-// Milliseconds of work per `per_second` events, as a percentage of a core.
+// The mean work per event times `per_second` events, as a percentage of a core.
 void print_share(const char* what, const Stats& each, double per_second) {
-  std::printf("%-44s %7.3f ms each (median %.3f), %5.1f a second: %5.2f %% of a core\n", what, each.best, each.median,
-              per_second, each.median * per_second / 10.0);
+  std::printf("%-44s %7.3f ms mean (best %.3f, median %.3f), %5.1f a second: %5.2f %% of a core\n", what, each.mean,
+              each.best, each.median, per_second, each.mean * per_second / 10.0);
 }
 
 void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, int runs) {
@@ -184,6 +193,8 @@ void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, i
       sc.send(pf::CursorMoved{path[at++ % path.size()]});
     });
     print_share("pointer moving across the Choose-apps cards", move, 125);
+    std::printf("  (%d of the moves changed the picture, each drawing %.1f %% of the window on average)\n", sc.frames,
+                sc.frames ? 100.0 * sc.drawn_px / sc.frames / (1440.0 * 960.0) : 0.0);
   }
   {
     SetupApp app = base;
@@ -198,6 +209,8 @@ void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, i
       (void)sc.screen.frame(sc.now);
     });
     print_share("install running, a 100 ms tick between steps", tick, 10);
+    const Stats check = measure(runs, [&] { (void)install_check(app); });
+    print_share("  of which the page's folder and space check", check, 10);
   }
 }
 
@@ -267,6 +280,11 @@ int main(int argc, char** argv) {
                 frame.best, frame.median, fresh.best, fresh.median);
     if (split) breakdown(list, fonts, surface, runs);
   }
+  const Stats alloc = measure(runs, [] {
+    gui::Surface frame(1440, 960);
+    if (frame.pixels[frame.pixels.size() / 2] != 0) std::printf("?");
+  });
+  std::printf("a new 1440 x 960 frame alone (allocated, zeroed, freed): %.2f / %.2f ms\n", alloc.best, alloc.median);
   cpu_shares(base, fonts, runs);
   return 0;
 }
