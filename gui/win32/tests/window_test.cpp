@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <thread>
@@ -245,6 +246,32 @@ TEST(Window, PaintRepaintsTheLastFrameShown) {
   ASSERT_TRUE(dib);
   EXPECT_EQ(w, 120);
   EXPECT_EQ(dib[40 * 120 + 100], 0xFF2080F0u);
+}
+
+// A frame presented with damage shows only the damaged parts; what it holds elsewhere is not
+// copied, so the window keeps the earlier frame there (and repaints it so).
+TEST(Window, OnlyTheDamagedPartsOfAFrameAreShown) {
+  auto window = open({.size = {120, 80}});
+  ASSERT_TRUE(window);
+  Surface frame(120, 80);
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFFD03020u);
+  window->present(frame, {});
+  settle(*window);
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFF2080F0u);
+  const IRect damage[] = {{10, 10, 30, 30}, {80, 50, 100, 70}};
+  window->present(frame, damage);
+  settle(*window);
+  const auto shown = [&](int x, int y) {
+    const POINT p = screen_point(*window, x, y);
+    return screen_pixel(p.x, p.y);
+  };
+  EXPECT_EQ(shown(20, 20), 0xFF2080F0u);
+  EXPECT_EQ(shown(90, 60), 0xFF2080F0u);
+  EXPECT_EQ(shown(50, 40), 0xFFD03020u);
+  InvalidateRect(hwnd_of(*window), nullptr, TRUE);
+  settle(*window);
+  EXPECT_EQ(shown(20, 20), 0xFF2080F0u);
+  EXPECT_EQ(shown(50, 40), 0xFFD03020u);
 }
 
 TEST(Window, ClipboardTextGoesRoundInUtf8) {
