@@ -19,7 +19,8 @@ namespace gui {
 
 struct DrawContext {
   Surface& target;
-  IRect clip;  // inside the target
+  IRect clip;  // inside the target: shapes are made as if only this limited them
+  IRect limit;  // inside `clip`: the only pixels written (a damaged part of the frame, or all of it)
   float scale;
   Rasterizer& raster;
   std::uint64_t frame;
@@ -67,6 +68,15 @@ class TextCache {
 };
 
 void draw_text(DrawContext& cx, const DrawText& text, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs);
+
+// Where line `line` of a shaped text stands: its pen start and baseline in device px, and the
+// box its glyphs are kept in (an em beside the line, two above the baseline and one below).
+struct LinePlace {
+  float x;
+  int baseline;
+  IRect box;
+};
+LinePlace place_line(const DrawText& text, const ShapedText& shaped, std::size_t line, float scale);
 
 class PictureCache {
  public:

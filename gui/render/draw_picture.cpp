@@ -131,7 +131,7 @@ namespace {
 // as `tint` (premultiplied, opacity included) through its alpha.
 void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, std::uint32_t alpha,
           std::optional<std::uint32_t> tint) {
-  const IRect vis = box.intersect(cx.clip);
+  const IRect vis = box.intersect(cx.limit);
   if (vis.empty()) return;
   cx.mark(vis);
   const Surface& src = pic.pixels;

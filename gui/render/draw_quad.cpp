@@ -51,14 +51,41 @@ void add_shape(Rasterizer& raster, const Rect& r, const std::array<float, 4>& ra
 
 bool square(const std::array<float, 4>& r) { return r[0] <= 0 && r[1] <= 0 && r[2] <= 0 && r[3] <= 0; }
 
+// Passes on only the coverage inside `limit`.
+class LimitSink final : public CoverageSink {
+ public:
+  LimitSink(CoverageSink& inner, const IRect& limit) : inner_(inner), limit_(limit) {}
+  void mask(int y, int x, int count, const float* coverage) override {
+    const int x0 = std::max(x, limit_.x0), x1 = std::min(x + count, limit_.x1);
+    if (y >= limit_.y0 && y < limit_.y1 && x0 < x1) inner_.mask(y, x0, x1 - x0, coverage + (x0 - x));
+  }
+  void solid(int y, int x, int count, float coverage) override {
+    const int x0 = std::max(x, limit_.x0), x1 = std::min(x + count, limit_.x1);
+    if (y >= limit_.y0 && y < limit_.y1 && x0 < x1) inner_.solid(y, x0, x1 - x0, coverage);
+  }
+
+ private:
+  CoverageSink& inner_;
+  IRect limit_;
+};
+
+// Shapes are made over their whole visible box, as a frame drawn whole makes them, so a damaged
+// part drawn again gets exactly the same coverage; only pixels inside the limit are written.
+void sweep_into(DrawContext& cx, FillRule rule, std::uint32_t color) {
+  SolidSink solid(cx.target, color);
+  LimitSink sink(solid, cx.limit);
+  cx.raster.sweep(rule, sink);
+}
+
 }  // namespace
 
 void draw_quad(DrawContext& cx, const FillQuad& q) {
   const IRect box = snap(q.bounds, cx.scale);
   if (box.empty()) return;
   const IRect visible = box.intersect(cx.clip);
-  if (visible.empty()) return;
-  cx.mark(visible);
+  const IRect written = visible.intersect(cx.limit);
+  if (written.empty()) return;
+  cx.mark(written);
   const Rect r{static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(box.width()),
                static_cast<float>(box.height())};
   std::array<float, 4> radii = q.radii;
@@ -68,12 +95,11 @@ void draw_quad(DrawContext& cx, const FillQuad& q) {
   const std::uint32_t fill = to_premul(q.fill);
   if (fill >> 24) {
     if (square(radii)) {
-      fill_rect(cx.target, visible, fill);
+      fill_rect(cx.target, written, fill);
     } else {
       cx.raster.reset(visible);
       add_shape(cx.raster, r, radii);
-      SolidSink sink(cx.target, fill);
-      cx.raster.sweep(FillRule::NonZero, sink);
+      sweep_into(cx, FillRule::NonZero, fill);
     }
   }
 
@@ -84,7 +110,7 @@ void draw_quad(DrawContext& cx, const FillQuad& q) {
   const Rect inner{r.x + bw, r.y + bw, r.width - 2 * bw, r.height - 2 * bw};
   if (square(radii)) {
     if (inner.empty()) {
-      fill_rect(cx.target, visible, border);
+      fill_rect(cx.target, written, border);
       return;
     }
     const int b = static_cast<int>(bw);
@@ -92,7 +118,7 @@ void draw_quad(DrawContext& cx, const FillQuad& q) {
                             {box.x0, box.y1 - b, box.x1, box.y1},
                             {box.x0, box.y0 + b, box.x0 + b, box.y1 - b},
                             {box.x1 - b, box.y0 + b, box.x1, box.y1 - b}};
-    for (const IRect& s : sides) fill_rect(cx.target, s.intersect(cx.clip), border);
+    for (const IRect& s : sides) fill_rect(cx.target, s.intersect(written), border);
     return;
   }
   cx.raster.reset(visible);
@@ -102,8 +128,7 @@ void draw_quad(DrawContext& cx, const FillQuad& q) {
     for (int i = 0; i < 4; ++i) inner_radii[static_cast<std::size_t>(i)] = std::max(0.f, radii[static_cast<std::size_t>(i)] - bw);
     add_shape(cx.raster, inner, inner_radii);
   }
-  SolidSink sink(cx.target, border);
-  cx.raster.sweep(FillRule::EvenOdd, sink);
+  sweep_into(cx, FillRule::EvenOdd, border);
 }
 
 }  // namespace gui

@@ -74,27 +74,35 @@ void TextCache::evict(std::uint64_t older_than) {
   std::erase_if(entries_, [&](const auto& kv) { return kv.second.used < older_than; });
 }
 
+LinePlace place_line(const DrawText& t, const ShapedText& shaped, std::size_t li, float scale) {
+  const ShapedLine& line = shaped.lines[li];
+  float x = t.bounds.x * scale;
+  const float width = t.bounds.width * scale;
+  if (t.align == TextAlign::Center) x += (width - line.width) / 2;
+  else if (t.align == TextAlign::Right) x += width - line.width;
+  const int baseline = static_cast<int>(
+      std::lround(t.bounds.y * scale + static_cast<float>(li) * shaped.line_height + shaped.baseline));
+  const float em = shaped.px;
+  const Rect box{x - em, static_cast<float>(baseline) - 2 * em, line.width + 2 * em, 3 * em};
+  return {x, baseline, IRect{device_px(std::floor(box.x)), device_px(std::floor(box.y)), device_px(std::ceil(box.right())),
+                             device_px(std::ceil(box.bottom()))}};
+}
+
 void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs) {
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
   const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);
   if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
-  const float left = t.bounds.x * cx.scale, width = t.bounds.width * cx.scale;
-  const IRect clip = cx.clip;
   for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
     const ShapedLine& line = shaped.lines[li];
-    float x = left;
-    if (t.align == TextAlign::Center) x += (width - line.width) / 2;
-    else if (t.align == TextAlign::Right) x += width - line.width;
-    const int baseline = static_cast<int>(
-        std::lround(t.bounds.y * cx.scale + static_cast<float>(li) * shaped.line_height + shaped.baseline));
-    // Lines scrolled out of the clip cost nothing (marks reach at most an em above or below).
-    if (static_cast<float>(baseline) - 2 * shaped.px > static_cast<float>(clip.y1) ||
-        static_cast<float>(baseline) + shaped.px < static_cast<float>(clip.y0))
-      continue;
+    const LinePlace place = place_line(t, shaped, li, cx.scale);
+    // Lines outside what is drawn cost nothing; glyphs never reach beyond their line's box, so
+    // damage found from these boxes holds everything a text changes.
+    const IRect clip = place.box.intersect(cx.limit);
+    if (clip.empty()) continue;
     for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
       const ShapedGlyph& sg = shaped.glyphs[gi];
-      const float gx = x + sg.x;
+      const float gx = place.x + sg.x;
       // Far outside the clip (or no number at all): a glyph's ink stays within a few ems of its pen.
       const float reach = 4 * shaped.px;
       if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
@@ -107,7 +115,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
       }
       const Glyph& g = glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, cx.frame);
       if (g.width == 0) continue;
-      const int gx0 = px + g.x0, gy0 = baseline + g.y0;
+      const int gx0 = px + g.x0, gy0 = place.baseline + g.y0;
       const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);
       if (box.empty()) continue;
       cx.mark(box);

@@ -46,7 +46,22 @@ void Renderer::clear(Surface& target, Color background) {
   std::fill(target.pixels.begin(), target.pixels.end(), to_premul(background));
 }
 
+void Renderer::clear(Surface& target, Color background, const IRect& area) {
+  const IRect r = area.intersect({0, 0, target.width, target.height});
+  if (r.empty() || target.pixels.size() != static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height))
+    return;
+  const std::uint32_t px = to_premul(background);
+  for (int y = r.y0; y < r.y1; ++y) {
+    std::uint32_t* row = &target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(target.width)];
+    std::fill(row + r.x0, row + r.x1, px);
+  }
+}
+
 void Renderer::render(const DisplayList& list, Surface& target, float scale) {
+  render(list, target, scale, IRect{0, 0, target.width, target.height});
+}
+
+void Renderer::render(const DisplayList& list, Surface& target, float scale, const IRect& limit) {
   if (target.width <= 0 || target.height <= 0 ||
       target.pixels.size() != static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height))
     return;
@@ -54,6 +69,8 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale) {
   Impl& im = *impl_;
   ++im.frame;
   const IRect full{0, 0, target.width, target.height};
+  const IRect written = limit.intersect(full);
+  if (written.empty()) return;
   std::vector<IRect> clips{full};
   std::vector<Impl::Layer> layers{{&target, {}, 255}};
   std::size_t offscreen = 0;
@@ -80,7 +97,7 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale) {
   };
 
   for (const DrawCommand& cmd : list.commands) {
-    DrawContext cx{surface(), clips.back(), scale, im.raster, im.frame};
+    DrawContext cx{surface(), clips.back(), clips.back().intersect(written), scale, im.raster, im.frame};
     std::visit(
         [&](const auto& c) {
           using T = std::decay_t<decltype(c)>;

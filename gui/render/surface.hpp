@@ -8,6 +8,7 @@
 
 #include "base/color.hpp"
 #include "render/display_list.hpp"
+#include "render/pixels.hpp"
 
 namespace gui {
 
@@ -24,7 +25,8 @@ struct Surface {
 };
 
 // Replays `list` onto `target` at `scale` device px per logical px. Keeps glyph, SVG and image
-// caches between frames.
+// caches between frames. With a `limit`, only the pixels inside it are drawn, each exactly as a
+// whole frame draws it (what lies there must have been cleared first).
 class Renderer {
  public:
   explicit Renderer(const FontBook& fonts);
@@ -33,6 +35,9 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
   void clear(Surface& target, Color background);
   void render(const DisplayList& list, Surface& target, float scale);
+  void render(const DisplayList& list, Surface& target, float scale, const IRect& limit);
+  // Fills `area` with `background`.
+  void clear(Surface& target, Color background, const IRect& area);
 
  private:
   struct Impl;

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "base/event.hpp"
 #include "base/geometry.hpp"
+#include "render/pixels.hpp"
 #include "runtime/timers.hpp"
 
 namespace gui {
@@ -77,8 +79,9 @@ class Platform {
   using ModalPump = std::function<PumpResult(std::vector<platform::Event>)>;
   virtual void set_modal_pump(ModalPump pump) = 0;
 
-  // Shows `frame` (device px, the window's client size) until the next present.
-  virtual void present(const Surface& frame) = 0;
+  // Shows `frame` (device px, the window's client size) until the next present. Only the
+  // `damage` rectangles changed since the frame presented before; empty: all of it.
+  virtual void present(const Surface& frame, std::span<const IRect> damage) = 0;
   virtual void set_title(const std::string& text) = 0;
   virtual void set_dark(bool dark) = 0;
   virtual void set_cursor(platform::CursorIcon icon) = 0;

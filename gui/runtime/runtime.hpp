@@ -184,7 +184,7 @@ class Runtime {
 
   void show() {
     if (finished_) return;
-    if (const Surface* frame = screen_.frame(platform_.now())) platform_.present(*frame);
+    if (const Surface* frame = screen_.frame(platform_.now())) platform_.present(*frame, screen_.damage());
     auto cursor = screen_.cursor();
     if (cursor != cursor_) {
       platform_.set_cursor(cursor);

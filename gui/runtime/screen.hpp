@@ -3,10 +3,12 @@
 // fed with input, laid out and drawn into a frame. The real one builds the widget tree and
 // renders it; the runtime's own tests use a scripted one.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "render/pixels.hpp"
 #include "runtime/platform.hpp"
 
 namespace gui {
@@ -33,6 +35,8 @@ class Screen {
   virtual void rescale(float scale) = 0;
   // The frame to show when anything changed since the last call, else null.
   virtual const Surface* frame(Clock::time_point now) = 0;
+  // Where the last frame given differs from the one before (device px); empty: everywhere.
+  virtual std::span<const IRect> damage() const = 0;
   virtual platform::CursorIcon cursor() const = 0;
   // The caret of the focused text input, if any (logical px).
   virtual std::optional<Rect> caret() const = 0;

@@ -3,6 +3,7 @@
 // After every message the view is built anew and matched to the previous Tree, so focus, caret,
 // pressed buttons and scroll offsets survive. Copy and cut go to the clipboard, Ctrl+V comes in as
 // typed text, and the caret of a focused input blinks (solid again after every input).
+// A frame is drawn only where its display list differs from the last one, into the same surface.
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "runtime/input.hpp"
 #include "runtime/painter.hpp"
+#include "render/damage.hpp"
 #include "runtime/screen.hpp"
 #include "widget/element.hpp"
 #include "widget/theme.hpp"
@@ -19,11 +21,6 @@
 namespace gui {
 
 inline constexpr std::chrono::milliseconds kCaretBlink{530};
-
-inline Surface make_frame(Size logical, float scale) {
-  return Surface(static_cast<int>(std::lround(logical.width * scale)),
-                 static_cast<int>(std::lround(logical.height * scale)));
-}
 
 template <class State, class Msg>
 class UiScreen final : public Screen<Msg> {
@@ -40,6 +37,7 @@ class UiScreen final : public Screen<Msg> {
         logical_(logical),
         context_(with_scale(std::move(base), scale)),
         painter_(painter),
+        damage_(*context_.fonts),
         theme_(theme_of_(state)),
         ui_(build({})) {}
 
@@ -80,11 +78,24 @@ class UiScreen final : public Screen<Msg> {
     if (!dirty_ && caret_on == drawn_caret_) return nullptr;
     dirty_ = false;
     drawn_caret_ = caret_on;
-    Surface next = make_frame(logical_, context_.scale);
-    if (next.width != surface_.width || next.height != surface_.height) surface_ = std::move(next);
-    painter_.paint(ui_.draw(theme_, caret_on), surface_, context_.scale, theme_.palette().background);
+    const int width = static_cast<int>(std::lround(logical_.width * context_.scale));
+    const int height = static_cast<int>(std::lround(logical_.height * context_.scale));
+    if (width != surface_.width || height != surface_.height) {
+      surface_ = Surface(width, height);
+      damage_.forget();
+    }
+    const Color background = theme_.palette().background;
+    if (background != background_) {
+      background_ = background;
+      damage_.forget();
+    }
+    damaged_ = damage_.update(ui_.draw(theme_, caret_on), context_.scale, {0, 0, width, height});
+    if (damaged_.empty()) return nullptr;
+    painter_.paint(damage_.current(), surface_, context_.scale, background, damaged_);
     return &surface_;
   }
+
+  std::span<const IRect> damage() const override { return damaged_; }
 
   platform::CursorIcon cursor() const override {
     switch (ui_.interaction()) {
@@ -132,9 +143,12 @@ class UiScreen final : public Screen<Msg> {
   Size logical_;
   LayoutContext context_;
   Painter& painter_;
+  DamageTracker damage_;
   Theme theme_;
   UserInterface ui_;
   Surface surface_;
+  Color background_;
+  std::vector<IRect> damaged_;
   bool dirty_ = true;
   bool drawn_caret_ = true;
   Clock::time_point now_{};

@@ -19,6 +19,7 @@ void DibPresenter::release() {
   bitmap_ = nullptr;
   bits_ = nullptr;
   width_ = height_ = 0;
+  holds_frame_ = false;
 }
 
 bool DibPresenter::resize(int width, int height, std::string& error) {
@@ -53,13 +54,26 @@ bool DibPresenter::resize(int width, int height, std::string& error) {
   return true;
 }
 
-bool DibPresenter::present(HWND hwnd, const Surface& frame, std::string& error) {
+bool DibPresenter::present(HWND hwnd, const Surface& frame, std::span<const IRect> damage, std::string& error) {
   if (!resize(frame.width, frame.height, error)) return false;
-  if (!bits_) return true;
+  if (!bits_ || frame.pixels.size() != std::size_t(width_) * std::size_t(height_)) return true;
+  const IRect all{0, 0, width_, height_};
+  const std::span<const IRect> parts = damage.empty() || !holds_frame_ ? std::span<const IRect>(&all, 1) : damage;
   GdiFlush();
-  std::memcpy(bits_, frame.pixels.data(), frame.pixels.size() * sizeof(std::uint32_t));
+  auto* bits = static_cast<std::uint32_t*>(bits_);
+  for (const IRect& part : parts) {
+    const IRect r = part.intersect(all);
+    for (int y = r.y0; y < r.y1; ++y) {
+      const std::size_t at = std::size_t(y) * std::size_t(width_) + std::size_t(r.x0);
+      std::memcpy(bits + at, frame.pixels.data() + at, std::size_t(r.width()) * sizeof(std::uint32_t));
+    }
+  }
+  holds_frame_ = true;
   if (HDC dc = GetDC(hwnd)) {
-    BitBlt(dc, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+    for (const IRect& part : parts) {
+      const IRect r = part.intersect(all);
+      if (!r.empty()) BitBlt(dc, r.x0, r.y0, r.width(), r.height(), dc_, r.x0, r.y0, SRCCOPY);
+    }
     ReleaseDC(hwnd, dc);
   }
   return true;

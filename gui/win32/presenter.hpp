@@ -4,7 +4,10 @@
 // last frame without asking the program to draw again.
 #include <windows.h>
 
+#include <span>
 #include <string>
+
+#include "render/pixels.hpp"
 
 namespace gui {
 struct Surface;
@@ -21,8 +24,9 @@ class DibPresenter {
 
   // Makes the DIB `width` x `height` (kept when it already is); the error says why not.
   bool resize(int width, int height, std::string& error);
-  // Copies `frame` into the DIB (resizing it when needed) and blits it to the window.
-  bool present(HWND hwnd, const Surface& frame, std::string& error);
+  // Copies the `damage` rectangles of `frame` into the DIB and blits them to the window; all of
+  // it when `damage` is empty or the DIB was just made (resized) and holds no earlier frame.
+  bool present(HWND hwnd, const Surface& frame, std::span<const IRect> damage, std::string& error);
   // Repaints the dirty part inside WM_PAINT's BeginPaint/EndPaint.
   void paint(HDC dc, const RECT& dirty) const;
 
@@ -38,6 +42,7 @@ class DibPresenter {
   HGDIOBJ previous_ = nullptr;
   void* bits_ = nullptr;
   int width_ = 0, height_ = 0;
+  bool holds_frame_ = false;  // the DIB has a whole frame, so a damaged part can go over it
 };
 
 }  // namespace gui::win32

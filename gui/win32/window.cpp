@@ -548,9 +548,9 @@ void Window::set_modal_pump(ModalPump pump) { impl_->pump = std::move(pump); }
 
 void Window::set_frame_owner(FrameOwner* owner) { impl_->frame_owner = owner; }
 
-void Window::present(const Surface& frame) {
+void Window::present(const Surface& frame, std::span<const IRect> damage) {
   std::string error;
-  if (!impl_->frame_owner) impl_->presenter.present(impl_->hwnd, frame, error);
+  if (!impl_->frame_owner) impl_->presenter.present(impl_->hwnd, frame, damage, error);
   if (!impl_->shown) {
     // Shown with its first frame, so it never flashes an empty window.
     impl_->shown = true;

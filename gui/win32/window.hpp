@@ -55,7 +55,7 @@ class Window final : public Platform {
   std::vector<platform::Event> wait(std::optional<Clock::time_point> deadline) override;
   std::function<void()> waker() override;
   void set_modal_pump(ModalPump pump) override;
-  void present(const Surface& frame) override;
+  void present(const Surface& frame, std::span<const IRect> damage) override;
   void set_title(const std::string& text) override;
   void set_dark(bool dark) override;
   void set_cursor(platform::CursorIcon icon) override;

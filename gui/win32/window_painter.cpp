@@ -34,10 +34,12 @@ void WindowPainter::fall_back(const std::string& error) {
   gpu_.reset();
 }
 
-void WindowPainter::paint(const DisplayList& list, Surface& target, float scale, Color background) {
+void WindowPainter::paint(const DisplayList& list, Surface& target, float scale, Color background,
+                          std::span<const IRect> damage) {
+  const IRect whole{0, 0, target.width, target.height};
   if (gpu_) {
     std::string error;
-    if (gpu_->render(list, target.width, target.height, scale, background, error) && gpu_->present({}, error)) {
+    if (gpu_->render(list, target.width, target.height, scale, background, error) && gpu_->present(damage, error)) {
       last_list_ = list;
       last_scale_ = scale;
       last_background_ = background;
@@ -46,9 +48,13 @@ void WindowPainter::paint(const DisplayList& list, Surface& target, float scale,
       return;
     }
     fall_back(error);
+    // Nothing was drawn into `target` while the GPU drew: all of it is new.
+    damage = std::span<const IRect>(&whole, 1);
   }
-  software_.clear(target, background);
-  software_.render(list, target, scale);
+  for (const IRect& area : damage) {
+    software_.clear(target, background, area);
+    software_.render(list, target, scale, area);
+  }
 }
 
 void WindowPainter::repaint() {
@@ -56,9 +62,10 @@ void WindowPainter::repaint() {
   if (!gpu_ || gpu_->repaint(error)) return;
   fall_back(error);
   fallback_frame_ = Surface(last_width_, last_height_);
-  software_.clear(fallback_frame_, last_background_);
-  software_.render(last_list_, fallback_frame_, last_scale_);
-  window_.present(fallback_frame_);
+  const IRect whole{0, 0, last_width_, last_height_};
+  software_.clear(fallback_frame_, last_background_, whole);
+  software_.render(last_list_, fallback_frame_, last_scale_, whole);
+  window_.present(fallback_frame_, std::span<const IRect>(&whole, 1));
 }
 
 }  // namespace gui::win32

@@ -33,7 +33,8 @@ class WindowPainter final : public Painter, private FrameOwner {
   WindowPainter(const WindowPainter&) = delete;
   WindowPainter& operator=(const WindowPainter&) = delete;
 
-  void paint(const DisplayList& list, Surface& target, float scale, Color background) override;
+  void paint(const DisplayList& list, Surface& target, float scale, Color background,
+             std::span<const IRect> damage) override;
 
   // The GPU renderer while it is in use (tests read frames back through it).
   gpu::GpuRenderer* gpu() const { return gpu_.get(); }

@@ -15,14 +15,7 @@
 namespace gui::gpu {
 namespace {
 
-const FontBook& fonts() {
-  static const FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const FontBook& fonts() { return gui::test_fonts(); }
 
 std::unique_ptr<GpuRenderer> device_or_skip(std::string& why) {
   auto made = GpuRenderer::create(fonts());

@@ -1,7 +1,9 @@
-// Renders a display list as dense as a wizard page (about 80 texts, 20 icons, 30 boxes, one
-// stretched 192 x 128 picture, one large tinted drawing at opacity 0.08) at 960 x 640 and prints
-// the median times: cold (a new renderer, so every glyph, drawing and picture is made first) and
-// warm (the same list again, caches full), at scale 1, 1.5 and 2.
+// Renders a display list laid out like the wizard's pages (their opaque backdrop, the 192 x 128
+// backdrop picture stretched over the window, the map drawing tinted at opacity 0.08 on the left,
+// the translucent glass card with its border, the scrolled page inside a clip, about 80 texts,
+// 20 icons and 30 boxes) at 960 x 640 and prints the median times: cold (a new renderer, so every
+// glyph, drawing and picture is made first) and warm (the same list again, caches full), at
+// scale 1, 1.5 and 2. nuvra_view_bench renders the wizard's own pages.
 //   render_bench [--png DIR] [--runs N] [--breakdown]
 // Then the same through the GPU renderer (gpu_bench.cpp).
 #include <algorithm>
@@ -12,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/embedded.hpp"
+#include "render/damage.hpp"
 #include "render/surface.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui {
 void bench_gpu(const FontBook& fonts, const DisplayList& list, int runs);
+std::span<const EmbeddedFile> render_bench_files();
 }
 
 namespace {
@@ -42,25 +47,10 @@ SvgHandle icon(int i) {
       icon_bodies[i % 10] + "</svg>");
 }
 
-// A map-like drawing: many small filled outlines, all black (tinted when drawn).
-SvgHandle big_drawing() {
-  std::string doc = R"(<svg xmlns="http://www.w3.org/2000/svg" width="580" height="852" viewBox="35 96 580 852">)";
-  unsigned seed = 12345;
-  const auto rnd = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.f;
-  };
-  for (int i = 0; i < 220; ++i) {
-    const float cx = 60 + rnd() * 530, cy = 120 + rnd() * 800, r = 4 + rnd() * 30;
-    doc += "<path d=\"M" + std::to_string(cx + r) + " " + std::to_string(cy);
-    for (int k = 1; k < 14; ++k) {
-      const float a = static_cast<float>(k) * 6.2832f / 14.f, rr = r * (0.6f + 0.4f * rnd());
-      doc += " L" + std::to_string(cx + rr * std::cos(a)) + " " + std::to_string(cy + rr * std::sin(a));
-    }
-    doc += "z\" fill=\"#000\"/>";
-  }
-  doc += "</svg>";
-  return SvgHandle::from_memory(doc);
+// The wizard's map drawing.
+SvgHandle map_drawing() {
+  const auto bytes = render_bench_files().front().bytes;
+  return SvgHandle::from_memory(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 ImageHandle background() {
@@ -81,8 +71,9 @@ DisplayList page(const FontBook& fonts) {
   auto& c = list.commands;
   const Color text = Color::rgb8(0x18, 0x22, 0x33), faint = text.with_alpha(0.5f), primary = Color::rgb8(0x2F, 0x72, 0xC2);
   const Color card = Color::rgb8(255, 255, 255), line = Color::rgb8(0xD8, 0xDE, 0xE6);
+  c.push_back(FillQuad{{0, 0, 960, 640}, {}, Color::rgb8(0xEE, 0xF1, 0xF6)});
   c.push_back(DrawImage{background(), {0, 0, 960, 640}});
-  c.push_back(DrawSvg{big_drawing(), {520, 8, 424.789f, 624}, text, 0.08f});
+  c.push_back(FillQuad{{240, 40, 706, 586}, {16, 16, 16, 16}, card.with_alpha(0.78f), 1, line});
   // Sidebar, title bar and footer.
   c.push_back(FillQuad{{0, 0, 240, 640}, {}, Color::rgb8(0xF3, 0xF5, 0xF8).with_alpha(0.9f), 1, line});
   c.push_back(FillQuad{{240, 0, 720, 40}, {}, Color::transparent(), 0, {}});
@@ -113,7 +104,8 @@ DisplayList page(const FontBook& fonts) {
   const char* facts[] = {"Cần 1,2 GB", "Còn trống 120 GB", "Ổ đĩa C:"};
   for (int i = 0; i < 3; ++i) add_text(facts[i], 440 + static_cast<float>(i) * 64, 620, 62, 9, 400, faint);
   add_text("Phiên bản 0.1.33", 26, 600, 190, 12, 400, faint);
-  // Heading and cards.
+  // The scrolled page: heading and cards.
+  c.push_back(PushClip{{240, 40, 706, 520}});
   add_text("Chọn ứng dụng cần cài đặt", 272, 64, 640, 26, 700, text);
   add_text("Bạn có thể thay đổi lựa chọn này bất cứ lúc nào từ Cài đặt của Windows.", 272, 104, 640, 14, 400, faint);
   const char* apps[] = {"Văn bản", "Bảng tính", "Trình chiếu", "PDF", "Ghi chú", "Tất cả"};
@@ -147,6 +139,7 @@ DisplayList page(const FontBook& fonts) {
     add_text(i % 2 ? "Lối tắt màn hình" : "Liên kết loại tệp", x + 22, y, 136, 12, 400, text);
   }
   c.push_back(PopClip{});
+  c.push_back(PopClip{});
   // Footer buttons with a faded layer for the disabled one.
   c.push_back(FillQuad{{640, 592, 120, 36}, {8, 8, 8, 8}, card, 1, line});
   add_text("Quay lại", 640, 600, 120, 14, 500, text, TextAlign::Center);
@@ -161,6 +154,8 @@ DisplayList page(const FontBook& fonts) {
   for (int i = 0; i < 20; ++i)
     add_text("Điều khoản " + std::to_string(i + 1) + ": dữ liệu lưu trên máy.", 272 + static_cast<float>(i % 4) * 162,
              462 + static_cast<float>(i / 4) * 11, 160, 8.5f, 400, faint);
+  // The map over everything, as the pages' top layer.
+  c.push_back(DrawSvg{map_drawing(), {0, 8, 424.789f, 624}, text, 0.08f});
   return list;
 }
 
@@ -238,6 +233,34 @@ int main(int argc, char** argv) {
     std::printf("scale %.2g (%dx%d): cold median %.2f ms, warm median %.2f ms (min %.2f, %d runs)\n", scale, surface.width,
                 surface.height, median(cold), median(warm), *std::min_element(warm.begin(), warm.end()), runs);
     if (!png_dir.empty()) write_png(surface, png_dir + "/page@" + std::to_string(static_cast<int>(scale * 100)) + ".png");
+    {
+      // A hover: the first card's fill changes, and back; only the damage is drawn again.
+      DisplayList hovered = list;
+      for (DrawCommand& c : hovered.commands)
+        if (auto* q = std::get_if<FillQuad>(&c); q && q->bounds.x == 272 && q->bounds.y == 136) {
+          q->fill = Color::rgb8(0xEE, 0xF4, 0xFF);
+          break;
+        }
+      DamageTracker tracker(fonts);
+      const IRect frame{0, 0, surface.width, surface.height};
+      tracker.update(list, scale, frame);
+      std::vector<double> partial;
+      double share = 0;
+      for (int i = 0; i < runs; ++i) {
+        const auto t = std::chrono::steady_clock::now();
+        const std::vector<IRect> damage = tracker.update(i % 2 ? list : hovered, scale, frame);
+        double px = 0;
+        for (const IRect& d : damage) {
+          r.clear(surface, window, d);
+          r.render(tracker.current(), surface, scale, d);
+          px += static_cast<double>(d.width()) * d.height();
+        }
+        partial.push_back(ms_since(t));
+        share = px / (static_cast<double>(surface.width) * surface.height);
+      }
+      std::printf("  a card hovered: %.1f %% of the frame drawn again, median %.3f ms (damage found and drawn)\n",
+                  100 * share, median(partial));
+    }
     if (breakdown) {
       // The same warm frame split by kind of command (clips and layers kept in every part).
       const char* kinds[] = {"boxes", "texts", "images", "drawings"};

@@ -47,7 +47,7 @@ class FakePlatform final : public Platform {
     return [this] { ++wakes; };
   }
   void set_modal_pump(ModalPump) override {}
-  void present(const Surface&) override { ++presents; }
+  void present(const Surface&, std::span<const IRect>) override { ++presents; }
   void set_title(const std::string& text) override { titles.push_back(text); }
   void set_dark(bool dark) override { modes.push_back(dark); }
   void set_cursor(pf::CursorIcon) override {}
@@ -79,6 +79,7 @@ class FakeScreen final : public Screen<std::string> {
     ++frames;
     return surface;
   }
+  std::span<const IRect> damage() const override { return {}; }
   pf::CursorIcon cursor() const override { return pf::CursorIcon::Arrow; }
   std::optional<Rect> caret() const override { return std::nullopt; }
   std::optional<Clock::time_point> redraw_at() const override { return std::nullopt; }

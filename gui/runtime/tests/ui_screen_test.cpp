@@ -18,7 +18,11 @@ const FontBook& fonts() { return test_fonts(); }
 class RecordingPainter final : public Painter {
  public:
   std::vector<std::size_t> commands;  // per frame
-  void paint(const DisplayList& list, Surface&, float, Color) override { commands.push_back(list.commands.size()); }
+  std::vector<IRect> damage;          // of the last frame
+  void paint(const DisplayList& list, Surface&, float, Color, std::span<const IRect> d) override {
+    commands.push_back(list.commands.size());
+    damage.assign(d.begin(), d.end());
+  }
 };
 
 class MemoryClipboard final : public Clipboard {
@@ -113,6 +117,10 @@ TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
   ASSERT_TRUE(h.screen.frame(h.t0));
   EXPECT_FALSE(h.screen.caret());
   EXPECT_FALSE(h.screen.redraw_at());  // nothing blinks without focus
+  // A rebuild that changes nothing in the picture draws and presents nothing.
+  h.screen.rebuild();
+  EXPECT_FALSE(h.screen.frame(h.t0));
+  EXPECT_EQ(h.painter.commands.size(), 1u);
 
   h.click_input(h.t0 + 1s);
   ASSERT_TRUE(h.screen.caret());
@@ -125,6 +133,11 @@ TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
   EXPECT_FALSE(h.screen.frame(h.t0 + 1s + 100ms));  // nothing changed yet
   ASSERT_TRUE(h.screen.frame(h.t0 + 1s + kCaretBlink));
   EXPECT_EQ(h.painter.commands.back(), with_caret - 1);
+  // Only the caret's few pixels are drawn again, and the runtime is told so.
+  ASSERT_EQ(h.painter.damage.size(), 1u);
+  EXPECT_LE(h.painter.damage[0].width(), 4);
+  EXPECT_TRUE(h.input().contains({static_cast<float>(h.painter.damage[0].x0), static_cast<float>(h.painter.damage[0].y0)}));
+  EXPECT_EQ(std::vector<IRect>(h.screen.damage().begin(), h.screen.damage().end()), h.painter.damage);
   EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + 2 * kCaretBlink);
   // A key restarts the blink with the caret shown.
   h.key(Key::Left, {}, h.t0 + 1s + kCaretBlink + 10ms);

@@ -29,14 +29,7 @@ using namespace shell_app;
 using namespace testing;
 using namespace std::chrono_literals;
 
-const FontBook& fonts() {
-  static const FontBook* book = [] {
-    auto* b = new FontBook;
-    add_test_fonts(*b);
-    return b;
-  }();
-  return *book;
-}
+const FontBook& fonts() { return gui::test_fonts(); }
 
 // Debug records of the renderer's log target are kept while it lives.
 struct DebugLog {
@@ -74,6 +67,9 @@ Surface software_frame(const DisplayList& list, int w, int h) {
   return s;
 }
 
+// The whole 200 x 100 frame as one damaged rectangle.
+const std::vector<IRect> kWhole{IRect{0, 0, 200, 100}};
+
 TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   auto window = open_window();
   ASSERT_TRUE(window);
@@ -88,9 +84,9 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
       << log.text();
   // The software renderer draws into the frame the window shows from its DIB.
   Surface frame(200, 100);
-  refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
+  refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
   EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
-  window->present(frame);
+  window->present(frame, {});
   int w = 0, h = 0;
   const std::uint32_t* dib = window->last_frame(w, h);
   ASSERT_TRUE(dib);
@@ -107,8 +103,8 @@ TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
 
   Surface frame(200, 100);
-  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
-  window->present(frame);
+  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  window->present(frame, {});
   Surface back;
   std::string error;
   ASSERT_TRUE(painter.gpu()->read_back(back, error)) << error;
@@ -117,8 +113,8 @@ TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
 
   painter.gpu()->lose_device();
-  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250));
-  window->present(frame);
+  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  window->present(frame, {});
   EXPECT_FALSE(painter.gpu());
   EXPECT_NE(log.text().find("software renderer from now on: the Direct3D device was lost"), std::string::npos)
       << log.text();

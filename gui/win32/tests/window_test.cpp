@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <thread>
@@ -35,7 +36,7 @@ std::unique_ptr<Window> open(WindowDesc desc = {}) {
   GetClientRect(static_cast<HWND>(window->native_handle()), &r);
   Surface frame(r.right, r.bottom);
   for (auto& p : frame.pixels) p = 0xFF204060;
-  window->present(frame);
+  window->present(frame, {});
   SetForegroundWindow(static_cast<HWND>(window->native_handle()));
   return window;
 }
@@ -223,7 +224,7 @@ TEST(Window, PaintRepaintsTheLastFrameShown) {
   Surface frame(120, 80);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) frame.pixels[y * 120 + x] = x < 60 ? 0xFFD03020u : 0xFF2080F0u;
-  window->present(frame);
+  window->present(frame, {});
   settle(*window);
   const POINT left = screen_point(*window, 10, 40), right = screen_point(*window, 100, 40);
   EXPECT_EQ(screen_pixel(left.x, left.y), 0xFFD03020u);
@@ -245,6 +246,32 @@ TEST(Window, PaintRepaintsTheLastFrameShown) {
   ASSERT_TRUE(dib);
   EXPECT_EQ(w, 120);
   EXPECT_EQ(dib[40 * 120 + 100], 0xFF2080F0u);
+}
+
+// A frame presented with damage shows only the damaged parts; what it holds elsewhere is not
+// copied, so the window keeps the earlier frame there (and repaints it so).
+TEST(Window, OnlyTheDamagedPartsOfAFrameAreShown) {
+  auto window = open({.size = {120, 80}});
+  ASSERT_TRUE(window);
+  Surface frame(120, 80);
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFFD03020u);
+  window->present(frame, {});
+  settle(*window);
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFF2080F0u);
+  const IRect damage[] = {{10, 10, 30, 30}, {80, 50, 100, 70}};
+  window->present(frame, damage);
+  settle(*window);
+  const auto shown = [&](int x, int y) {
+    const POINT p = screen_point(*window, x, y);
+    return screen_pixel(p.x, p.y);
+  };
+  EXPECT_EQ(shown(20, 20), 0xFF2080F0u);
+  EXPECT_EQ(shown(90, 60), 0xFF2080F0u);
+  EXPECT_EQ(shown(50, 40), 0xFFD03020u);
+  InvalidateRect(hwnd_of(*window), nullptr, TRUE);
+  settle(*window);
+  EXPECT_EQ(shown(20, 20), 0xFF2080F0u);
+  EXPECT_EQ(shown(50, 40), 0xFFD03020u);
 }
 
 TEST(Window, ClipboardTextGoesRoundInUtf8) {
