@@ -6,9 +6,13 @@
 //   view(state)          the widget tree of the whole window;
 //   title(state)         the window's title text;
 //   theme(state)         the colours (and light or dark mode) of the window;
-//   subscription(state)  what to listen to in this state (timers).
-// Empty title and subscription hooks mean no title and no subscription.
+//   subscription(state)  what to listen to in this state (timers);
+//   close_veto(state)    why the window must not close in this state, or none: while it gives a
+//                        reason, a close request from the window system (its close command, the
+//                        taskbar, the end of the session) is refused and the program runs on.
+// Empty title, subscription and close_veto hooks mean no title, no subscription, no veto.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,6 +32,7 @@ struct Application {
   std::function<std::string(const State&)> title;
   std::function<Theme(const State&)> theme;
   std::function<Subscription<Msg>(const State&)> subscription;
+  std::function<std::optional<std::string>(const State&)> close_veto;
 };
 
 // Auto: the GPU renderer when a device and swap chain can be made, else the software one.

@@ -87,6 +87,9 @@ class Platform {
   virtual void set_cursor(platform::CursorIcon icon) = 0;
   // Where the text caret is, for the input method's windows; none turns the input method off.
   virtual void set_ime_area(std::optional<Rect> caret) = 0;
+  // While a reason is set, the window system's requests to close the window or end the session
+  // are refused, and the reason is what the system shows for the refusal; none allows them again.
+  virtual void set_close_veto(const std::optional<std::string>& reason) = 0;
   // The window follows the held left button; does nothing when the button is no longer down.
   virtual void begin_move_drag() = 0;
   virtual std::optional<std::string> read_clipboard() = 0;

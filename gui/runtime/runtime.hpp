@@ -6,6 +6,10 @@
 // rebuilt, so the next event meets the new view. A message produced meanwhile (a `done` task) is
 // queued behind, never handled inside another. Then the frame is drawn once and shown.
 //
+// A close request from the window system ends the run unless the program's close veto hook
+// gives a reason in the current state; then it is ignored (the platform also hears the reason, to
+// hold off the end of the session while it stands).
+//
 // Workers never touch the state: a performed task's job runs on the executor and its message
 // comes back through the inbox, whose doorbell is the platform's waker (so does a deliver_later
 // job's, from whichever thread delivers it).
@@ -39,6 +43,7 @@ struct LoopHooks {
   std::function<std::string(const State&)> title;
   std::function<bool(const State&)> dark;  // the theme's mode
   std::function<Subscription<Msg>(const State&)> subscription;
+  std::function<std::optional<std::string>(const State&)> close_veto;  // empty: never refused
 };
 
 template <class State, class Msg>
@@ -56,8 +61,13 @@ class Runtime {
         title_(hooks_.title(state)),
         dark_(hooks_.dark(state)) {}
 
+  ~Runtime() {
+    if (veto_) platform_.set_close_veto(std::nullopt);
+  }
+
   // Carries out the boot task, starts the subscription and shows the first frame.
   void start(Task<Msg> boot_task) {
+    sync_veto();
     sync_subscription();
     screen_.rebuild();
     carry_out(std::move(boot_task));
@@ -70,6 +80,7 @@ class Runtime {
     for (auto& event : events) {
       if (finished_) return;
       if (std::holds_alternative<platform::CloseRequested>(event)) {
+        if (veto_) continue;  // refused: the program keeps running as if nothing was asked
         finished_ = true;
         return;
       }
@@ -149,8 +160,16 @@ class Runtime {
       platform_.set_dark(dark);
       dark_ = dark;
     }
+    sync_veto();
     sync_subscription();
     screen_.rebuild();
+  }
+
+  void sync_veto() {
+    std::optional<std::string> veto = hooks_.close_veto ? hooks_.close_veto(state_) : std::nullopt;
+    if (veto == veto_) return;
+    platform_.set_close_veto(veto);
+    veto_ = std::move(veto);
   }
 
   void sync_subscription() {
@@ -210,6 +229,7 @@ class Runtime {
   TimerSchedule timers_;
   std::string title_;
   bool dark_;
+  std::optional<std::string> veto_;
   platform::CursorIcon cursor_ = platform::CursorIcon::Arrow;
   std::optional<Rect> caret_;
   bool caret_sent_ = false;

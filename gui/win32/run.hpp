@@ -34,6 +34,7 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
   auto subscription = [&app](const State& s) {
     return app.subscription ? app.subscription(s) : Subscription<Msg>::none();
   };
+  auto close_veto = [&app](const State& s) { return app.close_veto ? app.close_veto(s) : std::nullopt; };
 
   window_desc.title = title(state);
   window_desc.dark = dark(state);
@@ -49,8 +50,8 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
   Window& platform = *window.value();
   LayoutContext context{settings.fonts, platform.scale(), settings.default_text};
   UiScreen<State, Msg> screen(state, app.view, app.theme, window_desc.size, platform.scale(), context, painter);
-  Runtime<State, Msg> runtime(state, LoopHooks<State, Msg>{app.update, title, dark, subscription}, platform,
-                              *pool.value(), screen);
+  Runtime<State, Msg> runtime(state, LoopHooks<State, Msg>{app.update, title, dark, subscription, close_veto},
+                              platform, *pool.value(), screen);
   runtime.start(std::move(boot_task));
   runtime.run();
   return std::nullopt;

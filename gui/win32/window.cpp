@@ -126,6 +126,7 @@ struct Window::Impl {
   HICON icon_big = nullptr, icon_small = nullptr;
   bool ime_enabled = true;
   std::optional<Rect> ime_caret;  // logical px: placed again when the scale changes
+  bool close_vetoed = false;  // the end of the session waits, with the system's block reason set
 
   Point logical_point(LPARAM lp) const {
     return {static_cast<float>(GET_X_LPARAM(lp)) / scale, static_cast<float>(GET_Y_LPARAM(lp)) / scale};
@@ -257,6 +258,8 @@ struct Window::Impl {
         if (frame_owner) frame_owner->repaint();
         return 0;
       }
+      case WM_QUERYENDSESSION:
+        return close_vetoed ? FALSE : TRUE;
       case WM_CLOSE:
         events.push_back(platform::CloseRequested{});
         if (in_modal) run_pump();
@@ -584,6 +587,14 @@ void Window::set_ime_area(std::optional<Rect> caret) {
   if (!d.ime_enabled) ImmAssociateContextEx(d.hwnd, nullptr, IACE_DEFAULT);
   d.ime_enabled = true;
   d.place_ime();
+}
+
+void Window::set_close_veto(const std::optional<std::string>& reason) {
+  Impl& d = *impl_;
+  // The reason is shown by the system only while a session end waits on this window.
+  if (reason) ShutdownBlockReasonCreate(d.hwnd, nuvra_core::to_wide(*reason).c_str());
+  else if (d.close_vetoed) ShutdownBlockReasonDestroy(d.hwnd);
+  d.close_vetoed = reason.has_value();
 }
 
 void Window::begin_move_drag() {

@@ -14,6 +14,8 @@
 //   results (the composition shows in the system's window at the caret); clipboard text; the
 //   I-beam and hand cursors;
 // - move-drag on request, with the release the modal loop swallows put back;
+// - a close veto: WM_CLOSE still reaches the runtime (which refuses it), WM_QUERYENDSESSION is
+//   answered FALSE and the system's shutdown block reason is set while it stands;
 // - a wake-up message any thread may post, and a wait bounded by the next timer deadline.
 // The window procedure only records events; the runtime handles them after `wait` returns (or in
 // the modal pump while the system's move loop runs), never inside another message.
@@ -60,6 +62,7 @@ class Window final : public Platform {
   void set_dark(bool dark) override;
   void set_cursor(platform::CursorIcon icon) override;
   void set_ime_area(std::optional<Rect> caret) override;
+  void set_close_veto(const std::optional<std::string>& reason) override;
   void begin_move_drag() override;
   std::optional<std::string> read_clipboard() override;
   void write_clipboard(const std::string& text) override;

@@ -118,13 +118,20 @@ TEST_F(Blocks, UninstallWindowAsksThenThanksInBothLanguages) {
     const auto buttons = std::count_if(entries.begin(), entries.end(),
                                        [](const gui::ProbeEntry& e) { return e.kind == WidgetKind::Button; });
     EXPECT_EQ(static_cast<std::size_t>(buttons), c.buttons.size() + 1);  // and the close button
-    // The close button answers also while a (stale) install status says installing.
-    app.install_status = InstallStatus::Installing{0};
-    Sim locked = simulate(app);
-    locked.move_to({540, 30});
-    locked.press();
-    EXPECT_EQ(locked.release(), Msgs{Message::Close{}});
+    // The close button answers on both pages.
+    ui.move_to({540, 30});
+    ui.press();
+    EXPECT_EQ(ui.release(), Msgs{Message::Close{}});
   }
+  // While the uninstall runs, no button sends anything: not the page's, not the close button.
+  SetupApp running = wizard_state(Lang::En, dir_.path(), true);
+  running.uninstall_status = UninstallStatus::Running{};
+  Sim ui = simulate(running);
+  expect_shown(ui, "Uninstall Nuvra Office?");
+  for (const char* label : {"Cancel", "Uninstall"}) EXPECT_EQ(click_button(ui, label), Msgs{}) << label;
+  ui.move_to({540, 30});
+  ui.press();
+  EXPECT_EQ(ui.release(), Msgs{});
 }
 
 TEST_F(Blocks, UninstallWindowLayout) {

@@ -493,14 +493,45 @@ TEST_F(Update, UninstallRunsAsATaskAndReportsBack) {
   ASSERT_EQ(fake_engine().uninstalls.size(), 1u);
   EXPECT_EQ(fake_engine().uninstalls[0], std::make_pair(std::string("D:\\Apps\\Nuvra Office"), Lang::En));
   EXPECT_EQ(done, Message(Message::UninstallDone{StepResult::success()}));
-  EXPECT_TRUE(app.uninstall_status.not_started());
+  EXPECT_TRUE(app.uninstall_status.running());
+  // Further presses while it runs, and after it ended, start nothing.
+  EXPECT_EQ(kind_of(app.update(Message::Uninstall{})), TaskKind::None);
+  EXPECT_TRUE(app.uninstall_status.running());
   app.update(std::move(*done));
   EXPECT_TRUE(app.uninstall_status.done());
+  EXPECT_EQ(kind_of(app.update(Message::Uninstall{})), TaskKind::None);
+  EXPECT_EQ(fake_engine().uninstalls.size(), 1u);
 
   SetupApp other = wizard_state(target);
   other.update(Message::UninstallDone{StepResult::failure("kẹt")});
   ASSERT_NE(other.uninstall_status.incomplete(), nullptr);
   EXPECT_EQ(*other.uninstall_status.incomplete(), "kẹt");
+}
+
+// The window system's close is refused exactly while an install or an uninstall runs, with the
+// reason Windows shows when it waits to end the session.
+TEST_F(Update, TheCloseVetoStandsWhileAnInstallOrAnUninstallRuns) {
+  struct Case {
+    InstallStatus install;
+    UninstallStatus uninstall;
+    Lang lang;
+    std::optional<std::string> veto;
+  };
+  const Case cases[] = {
+      {InstallStatus::Idle{}, UninstallStatus::NotStarted{}, Lang::Vi, std::nullopt},
+      {InstallStatus::Installing{3}, UninstallStatus::NotStarted{}, Lang::Vi, "Đang cài Nuvra Office"},
+      {InstallStatus::Installing{0}, UninstallStatus::NotStarted{}, Lang::En, "Installing Nuvra Office"},
+      {InstallStatus::Failed{"x"}, UninstallStatus::NotStarted{}, Lang::Vi, std::nullopt},
+      {InstallStatus::Idle{}, UninstallStatus::Running{}, Lang::Vi, "Đang gỡ Nuvra Office"},
+      {InstallStatus::Idle{}, UninstallStatus::Running{}, Lang::En, "Uninstalling Nuvra Office"},
+      {InstallStatus::Idle{}, UninstallStatus::Done{}, Lang::En, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    app.install_status = c.install;
+    app.uninstall_status = c.uninstall;
+    app.lang = c.lang;
+    EXPECT_EQ(app.close_veto(), c.veto);
+  }
 }
 
 TEST_F(Update, OnePressStartsAtMostOneDrag) {

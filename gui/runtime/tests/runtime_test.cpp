@@ -27,6 +27,7 @@ class FakePlatform final : public Platform {
   std::atomic<int> wakes = 0;
   std::vector<std::optional<Clock::time_point>> deadlines;
   std::optional<std::string> clipboard;
+  std::vector<std::optional<std::string>> vetoes;
 
   Clock::time_point now() const override { return clock; }
   float scale() const override { return 1; }
@@ -52,6 +53,7 @@ class FakePlatform final : public Platform {
   void set_dark(bool dark) override { modes.push_back(dark); }
   void set_cursor(pf::CursorIcon) override {}
   void set_ime_area(std::optional<Rect>) override {}
+  void set_close_veto(const std::optional<std::string>& reason) override { vetoes.push_back(reason); }
   void begin_move_drag() override { ++drags; }
   std::optional<std::string> read_clipboard() override { return clipboard; }
   void write_clipboard(const std::string& text) override { clipboard = text; }
@@ -91,11 +93,12 @@ struct State {
   std::string title = "A";
   bool dark = false;
   bool ticking = false;
+  std::optional<std::string> busy;
 };
 
 // update: "x>y" answers with done(y); "perform:v" runs a job delivering "result:v";
 // "title:t" and "dark" change the title and mode; "tick-on"/"tick-off" the 100 ms timer;
-// "exit" and "drag" give those tasks.
+// "busy:r" and "idle" set and clear the close veto's reason; "exit" and "drag" give those tasks.
 Task<std::string> update(State& s, std::string m) {
   s.seen.push_back(m);
   s.threads.push_back(std::this_thread::get_id());
@@ -106,6 +109,8 @@ Task<std::string> update(State& s, std::string m) {
   if (m == "dark") s.dark = true;
   if (m == "tick-on") s.ticking = true;
   if (m == "tick-off") s.ticking = false;
+  if (m.rfind("busy:", 0) == 0) s.busy = m.substr(5);
+  if (m == "idle") s.busy.reset();
   if (m == "exit") return Task<std::string>::exit();
   if (m == "drag") return Task<std::string>::drag_window();
   return {};
@@ -115,7 +120,8 @@ LoopHooks<State, std::string> hooks() {
   return {update, [](const State& s) { return s.title; }, [](const State& s) { return s.dark; },
           [](const State& s) {
             return s.ticking ? Subscription<std::string>::every(100ms, "tick") : Subscription<std::string>::none();
-          }};
+          },
+          [](const State& s) { return s.busy; }};
 }
 
 std::vector<pf::Event> typed(std::initializer_list<const char*> texts) {
@@ -249,6 +255,37 @@ TEST_F(Fixture, ACloseRequestEndsTheRunAtOnce) {
   platform.script.push_back(typed({"c"}));
   run();
   EXPECT_EQ(state.seen, std::vector<std::string>{"a"});
+}
+
+// The platform hears each change of the reason, and none again when the run ends while refusing.
+TEST_F(Fixture, ACloseRequestIsRefusedWhileTheVetoGivesAReason) {
+  struct Case {
+    std::optional<std::string> at_boot;
+    std::vector<std::vector<pf::Event>> turns;
+    std::vector<std::string> seen;
+    std::vector<std::optional<std::string>> vetoes;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt,
+       {typed({"busy:Installing"}),
+        {pf::CloseRequested{}, pf::TextTyped{"still"}},
+        typed({"busy:Installing", "busy:Removing", "idle"}),
+        {pf::CloseRequested{}, pf::TextTyped{"never"}}},
+       {"busy:Installing", "still", "busy:Installing", "busy:Removing", "idle"},
+       {"Installing", "Removing", std::nullopt}},
+      {"Booting", {{pf::CloseRequested{}}, typed({"idle"})}, {"idle"}, {"Booting", std::nullopt}},
+      {std::nullopt, {typed({"busy:Installing", "exit"})}, {"busy:Installing", "exit"}, {"Installing", std::nullopt}},
+  };
+  for (const auto& c : cases) {
+    State fresh;
+    fresh.busy = c.at_boot;
+    state = fresh;
+    platform.vetoes.clear();
+    for (const auto& turn : c.turns) platform.script.push_back(turn);
+    run();
+    EXPECT_EQ(state.seen, c.seen);
+    EXPECT_EQ(platform.vetoes, c.vetoes);
+  }
 }
 
 TEST_F(Fixture, ExitFromBootEndsBeforeAnyEvent) {

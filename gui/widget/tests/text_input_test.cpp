@@ -140,8 +140,7 @@ TEST(PathInput, ClicksAlongALongValueLandOnEachCharacter) {
     ui.move_to({x_after(ui, value, k) + 0.5f, y});
     ui.press();
     ui.release();
-    std::string want = value;
-    want.insert(k, "|");
+    const std::string want = value.substr(0, k) + "|" + value.substr(k);
     EXPECT_EQ(ui.type("|"), Msgs{want}) << k;
   }
 }

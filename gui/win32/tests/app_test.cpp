@@ -58,7 +58,7 @@ struct TitleCounter {
 
 // Runs the program on this (the main) thread while `drive` works the window from another one.
 // The driver ends the run itself; should it fail, the window is closed for it.
-std::optional<RunError> run_driven(Journal& journal, std::function<void(HWND)> drive) {
+std::optional<RunError> run_driven(Journal& journal, std::function<void(HWND)> drive, Flags flags = {}) {
   std::thread driver([&journal, drive] {
     HWND hwnd = nullptr;
     for (int i = 0; i < 500 && !(hwnd = FindWindowW(L"NuvraGuiWindow", nullptr)); ++i) Sleep(10);
@@ -73,7 +73,8 @@ std::optional<RunError> run_driven(Journal& journal, std::function<void(HWND)> d
   // Input is the subject here; the software renderer keeps frames quick where OpenGL is Mesa's
   // software one (gpu_window_test.cpp drives a window with the GPU renderer).
   AppSettings settings{&fonts(), TextStyle{}, RendererChoice::Cpu};
-  auto result = run(application(), Flags{&journal}, settings, WindowDesc{.size = kWindowSize});
+  flags.journal = &journal;
+  auto result = run(application(), flags, settings, WindowDesc{.size = kWindowSize});
   driver.join();
   return result;
 }
@@ -239,6 +240,36 @@ TEST(ShellApp, TheWindowIsTheAskedSizeAndTheSystemsCloseEndsTheRunWithSuccess) {
   EXPECT_EQ(client.cx, LONG(kWindowSize.width));
   EXPECT_EQ(client.cy, LONG(kWindowSize.height));
   EXPECT_FALSE(still_open_after_close);
+}
+
+// While the program's close veto stands, WM_CLOSE and Alt+F4 leave the window and the program
+// running and the end of the session is refused; once it is lifted, both are accepted again.
+TEST(ShellApp, TheCloseVetoRefusesTheSystemsCloseAndTheSessionEndWhileItStands) {
+  Journal journal;
+  Flags flags;
+  flags.refuse_close_until_click = true;
+  auto result = run_driven(
+      journal,
+      [&](HWND hwnd) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        chord(VK_MENU, VK_F4);
+        Sleep(1000);
+        EXPECT_TRUE(IsWindow(hwnd));
+        DWORD_PTR answer = 1;
+        SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(answer, DWORD_PTR(FALSE));
+        click_at(centre_of(hwnd, journal.last(), "Bấm tôi"));
+        ASSERT_TRUE(journal.wait_until([](const State& s) { return s.clicks == 1; }));
+        Sleep(100);
+        SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(answer, DWORD_PTR(TRUE));
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 300 && IsWindow(hwnd); ++i) Sleep(10);
+        EXPECT_FALSE(IsWindow(hwnd));
+      },
+      flags);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(journal.last().clicks, 1);
 }
 
 TEST(ShellApp, TheCloseButtonsExitTaskEndsTheRun) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,12 +48,14 @@ struct Flags {
   // Asked every 50 ms when set; true ends the program (for programs driven from outside).
   std::function<bool()> poll;
   bool block_a_worker = false;  // boot starts a task that outlives the window
+  bool refuse_close_until_click = false;  // the close veto stands until the first click
 };
 
 struct Program {
   State state;
   Journal* journal = nullptr;
   std::function<bool()> poll;
+  bool refuse_close_until_click = false;
 };
 
 inline std::string title_of(const State& s) {
@@ -134,6 +137,7 @@ inline gui::Application<Program, Msg, Flags> application() {
     Program p;
     p.journal = f.journal;
     p.poll = f.poll;
+    p.refuse_close_until_click = f.refuse_close_until_click;
     p.state.main_thread = std::this_thread::get_id();
     if (p.journal) p.journal->record(p.state);
     return std::pair{std::move(p), f.block_a_worker ? gui::Task<Msg>::done(Msg{Msg::BlockWorker}) : gui::Task<Msg>::none()};
@@ -142,6 +146,10 @@ inline gui::Application<Program, Msg, Flags> application() {
   app.view = view;
   app.title = [](const Program& p) { return title_of(p.state); };
   app.theme = [](const Program&) { return gui::Theme(); };
+  app.close_veto = [](const Program& p) -> std::optional<std::string> {
+    if (p.refuse_close_until_click && p.state.clicks == 0) return "Đang bận";
+    return std::nullopt;
+  };
   app.subscription = [](const Program& p) {
     std::vector<gui::Subscription<Msg>> parts;
     if (p.state.ticking) parts.push_back(gui::Subscription<Msg>::every(100ms, Msg{Msg::Tick}));

@@ -2,13 +2,10 @@
 
 #include "unicode/utf.hpp"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -66,6 +63,8 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
 // Standard error, written so that Vietnamese text survives both ways it is seen: a console gets
 // UTF-16 through WriteConsoleW (its code page is rarely UTF-8), a file or pipe gets the UTF-8 bytes.
 // Colour: console attributes on a console, ANSI sequences on a stream only when forced.
+// Every record goes to the handle as it is written, past the C runtime's buffer: a process that is
+// killed or crashes keeps its log up to its last record.
 class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
   explicit StderrSink(spdlog::color_mode mode) : handle_(GetStdHandle(STD_ERROR_HANDLE)) {
@@ -76,7 +75,6 @@ class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
       if (GetConsoleScreenBufferInfo(handle_, &info)) plain_attributes_ = info.wAttributes;
     }
     colour_ = mode == spdlog::color_mode::always || (mode == spdlog::color_mode::automatic && console_);
-    if (!console_) _setmode(_fileno(stderr), _O_BINARY);  // exact bytes, no CR added
   }
 
  protected:
@@ -102,9 +100,7 @@ class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
     }
     put(text.substr(msg.color_range_end));
   }
-  void flush_() override {
-    if (!console_) std::fflush(stderr);
-  }
+  void flush_() override {}
 
  private:
   void put(std::string_view bytes) {
@@ -114,7 +110,12 @@ class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
       DWORD written = 0;
       WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {
-      std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+      while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
+          return;  // nowhere to write: the record is dropped, the program goes on
+        bytes.remove_prefix(written);
+      }
     }
   }
   static WORD console_colour(spdlog::level::level_enum level) {

@@ -27,8 +27,8 @@ gui::Row<Message> title_bar(const SetupApp& app) {
 }
 
 gui::Button<Message> close_button(const SetupApp& app) {
-  // No way out of the window from here while files are half written; the uninstall never locks it.
-  const bool locked = !app.uninstall_mode && app.install_status.installing();
+  // No way out of the window from here while files are half written or half removed.
+  const bool locked = app.close_veto().has_value();
   std::optional<Message> press;
   if (!locked) press = Message::Close{};
   // The glyph takes the style's text colour: white over the red of a hovered or pressed close.

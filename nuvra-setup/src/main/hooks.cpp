@@ -12,6 +12,15 @@ std::string SetupApp::title() const {
 
 gui::Theme SetupApp::theme() const { return current_theme; }
 
+// Half-written programs or half-removed registrations must not be left behind: nothing closes the
+// window while the install or the uninstall runs.
+std::optional<std::string> SetupApp::close_veto() const {
+  const bool vi = lang == Lang::Vi;
+  if (install_status.installing()) return vi ? "Đang cài Nuvra Office" : "Installing Nuvra Office";
+  if (uninstall_status.running()) return vi ? "Đang gỡ Nuvra Office" : "Uninstalling Nuvra Office";
+  return std::nullopt;
+}
+
 // While installing, a steady 100 ms tick only makes the page redraw.
 gui::Subscription<Message> SetupApp::subscription() const {
   if (!install_status.installing()) return gui::Subscription<Message>::none();

@@ -68,6 +68,7 @@ gui::Application<SetupApp, Message, LaunchFlags> setup_application() {
   app.title = [](const SetupApp& state) { return state.title(); };
   app.theme = [](const SetupApp& state) { return state.theme(); };
   app.subscription = [](const SetupApp& state) { return state.subscription(); };
+  app.close_veto = [](const SetupApp& state) { return state.close_veto(); };
   return app;
 }
 

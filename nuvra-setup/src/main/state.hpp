@@ -61,6 +61,9 @@ struct SetupApp {
   std::string title() const;
   gui::Theme theme() const;
   gui::Subscription<Message> subscription() const;
+  // Why the window must not close now (the text Windows shows when it waits to end the session),
+  // or none. The program's own close controls follow the same rule.
+  std::optional<std::string> close_veto() const;
 };
 
 // The selection in catalogue order, whatever order it was chosen in.

@@ -162,6 +162,9 @@ Task apply(SetupApp& app, const Message::LaunchApp& m) {
 }
 
 Task apply(SetupApp& app, const Message::Uninstall&) {
+  // One uninstall at a time, and none after it ended.
+  if (!app.uninstall_status.not_started()) return {};
+  app.uninstall_status = UninstallStatus::Running{};
   return Task::perform([dir = win_path::display(app.dir), lang = app.lang] { return run_uninstall(dir, lang); },
                        uninstall_done_message);
 }

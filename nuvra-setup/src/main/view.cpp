@@ -43,8 +43,13 @@ El uninstall_buttons(const SetupApp& app) {
         .on_press(Message::Close{});
   }
   if (app.uninstall_status.done()) return primary_button(p, close_label, Message::Close{});
-  return gui::row<Message>(secondary_button(p, vi ? "Huỷ" : "Cancel", Message::Close{}).role(gui::FocusRole::Cancel),
-                           primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall", Message::Uninstall{}))
+  // While the uninstall runs, both buttons show their disabled look and send nothing.
+  const bool running = app.uninstall_status.running();
+  return gui::row<Message>(
+             secondary_button(p, vi ? "Huỷ" : "Cancel", running ? std::nullopt : std::optional<Message>(Message::Close{}))
+                 .role(gui::FocusRole::Cancel),
+             primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall",
+                            running ? std::nullopt : std::optional<Message>(Message::Uninstall{})))
       .spacing(10);
 }
 

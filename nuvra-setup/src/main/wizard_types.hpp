@@ -75,6 +75,10 @@ struct UninstallStatus {
   struct NotStarted {
     bool operator==(const NotStarted&) const = default;
   };
+  // The uninstall task was started and has not reported back.
+  struct Running {
+    bool operator==(const Running&) const = default;
+  };
   struct Done {
     bool operator==(const Done&) const = default;
   };
@@ -84,14 +88,16 @@ struct UninstallStatus {
     bool operator==(const Incomplete&) const = default;
   };
 
-  std::variant<NotStarted, Done, Incomplete> value;
+  std::variant<NotStarted, Running, Done, Incomplete> value;
 
   UninstallStatus() = default;
   UninstallStatus(NotStarted v) : value(v) {}           // NOLINT: implicit on purpose
+  UninstallStatus(Running v) : value(v) {}              // NOLINT
   UninstallStatus(Done v) : value(v) {}                 // NOLINT
   UninstallStatus(Incomplete v) : value(std::move(v)) {}  // NOLINT
 
   bool not_started() const { return std::holds_alternative<NotStarted>(value); }
+  bool running() const { return std::holds_alternative<Running>(value); }
   bool done() const { return std::holds_alternative<Done>(value); }
   const std::string* incomplete() const {
     auto* f = std::get_if<Incomplete>(&value);
