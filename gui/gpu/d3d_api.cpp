@@ -42,7 +42,10 @@ std::string hresult_text(HRESULT hr) {
   if (n && buffer) {
     std::wstring w(buffer, n);
     while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ')) w.pop_back();
-    if (!w.empty()) text += " " + nuvra_core::to_utf8(w);
+    if (!w.empty()) {
+      text += ' ';
+      text += nuvra_core::to_utf8(w);
+    }
   }
   if (buffer) LocalFree(buffer);
   return text;
