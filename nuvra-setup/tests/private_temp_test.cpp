@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_link.hpp"
 #include "install/file_io.hpp"
 #include "install/private_temp.hpp"
 #include "unicode/utf.hpp"
@@ -165,6 +166,50 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
   auto made = write_private_file(scratch.path, L"x.reg", bytes_of("x"), true);
   ASSERT_TRUE(made.file) << made.error;
   EXPECT_EQ(read_file(made.file->path()), "x");
+}
+
+// The folder is made and opened by one call, so no other folder can be put at its name in between;
+// any entry already there, a link included, is refused and left as it is.
+TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
+  Scratch scratch;
+  const fs::path fresh = scratch.path / L"fresh";
+  void* handle = nullptr;
+  ASSERT_EQ(create_new_folder(fresh, nullptr, handle), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(fs::is_directory(fresh));
+  BY_HANDLE_FILE_INFORMATION info{};
+  ASSERT_TRUE(GetFileInformationByHandle(handle, &info));
+  EXPECT_TRUE(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  // Held: it cannot be renamed away and replaced.
+  EXPECT_FALSE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+  CloseHandle(handle);
+  EXPECT_TRUE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
+                                                                   &sd, nullptr));
+  handle = nullptr;
+  EXPECT_EQ(create_new_folder(scratch.path / L"restricted", sd, handle), static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(sd);
+  if (handle) CloseHandle(handle);
+
+  const fs::path target = scratch.path / L"target";
+  fs::create_directories(target);
+  std::ofstream(scratch.path / L"file") << "x";
+  const bool linked = make_folder_link(scratch.path / L"link", target);
+  for (const wchar_t* taken : {L"moved", L"file", L"link"}) {
+    if (std::wstring_view(taken) == L"link" && !linked) continue;
+    handle = nullptr;
+    EXPECT_EQ(create_new_folder(scratch.path / taken, nullptr, handle), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+        << fs::path(taken);
+    EXPECT_EQ(handle, nullptr);
+  }
+  EXPECT_TRUE(fs::is_empty(target));
+  EXPECT_EQ(read_file(scratch.path / L"file"), "x");
+  handle = nullptr;
+  EXPECT_EQ(create_new_folder(scratch.path / L"no" / L"such", nullptr, handle),
+            static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  if (linked) RemoveDirectoryW((scratch.path / L"link").c_str());
 }
 
 TEST(PrivateTemp, FailuresGiveTheSystemText) {
