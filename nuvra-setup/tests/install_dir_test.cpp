@@ -242,7 +242,7 @@ TEST(ValidateInstallDir, ALinkedFolderOrParentIsRefused) {
   EXPECT_EQ(error_of(validate_install_dir(utf8(link / L"Nuvra Office"), 0, Lang::Vi)), vi);
   EXPECT_TRUE(validate_install_dir(utf8(target / L"inner"), 0, Lang::En).ok());
   EXPECT_EQ(link_on_path(target / L"inner"), std::nullopt);
-  RemoveDirectoryW(link.c_str());
+  if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());
 }
 
 TEST(ValidateInstallDir, FreeSpace) {

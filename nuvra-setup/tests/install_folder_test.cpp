@@ -165,7 +165,7 @@ TEST(InstallFolderAccess, CreateInstallDirMakesTheFolderButNeverThroughALink) {
   tmp.file(L"file");
   EXPECT_TRUE(create_install_dir(tmp / L"file"));
   EXPECT_TRUE(create_install_dir(tmp / L"file\\x"));
-  RemoveDirectoryW(link.c_str());
+  if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());
 }
 
 TEST(SpaceNeeded, AddsWhatEachWriteTakesOverWhatItFreesPlusTheLargestBesideItsOldCopy) {
@@ -259,5 +259,5 @@ TEST(NormalizeInstallDir, AFolderOfOnlyTheSuitesFilesIsKept) {
   RemoveDirectoryW((linked / L"icons").c_str());  // left by a run that was stopped
   ASSERT_TRUE(make_folder_link(linked / L"icons", tmp.folder(L"elsewhere")));
   EXPECT_FALSE(holds_only_suite_files(linked));
-  RemoveDirectoryW((linked / L"icons").c_str());
+  if (!RemoveDirectoryW((linked / L"icons").c_str())) DeleteFileW((linked / L"icons").c_str());
 }

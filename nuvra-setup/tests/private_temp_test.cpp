@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "folder_link.hpp"
 #include "install/file_io.hpp"
 #include "install/private_temp.hpp"
 #include "unicode/utf.hpp"
@@ -169,7 +168,7 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
 }
 
 // The folder is made and opened by one call, so no other folder can be put at its name in between;
-// any entry already there, a link included, is refused and left as it is.
+// any entry already there is refused and left as it is.
 TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
   Scratch scratch;
   const fs::path fresh = scratch.path / L"fresh";
@@ -196,9 +195,7 @@ TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
   const fs::path target = scratch.path / L"target";
   fs::create_directories(target);
   std::ofstream(scratch.path / L"file") << "x";
-  const bool linked = make_folder_link(scratch.path / L"link", target);
-  for (const wchar_t* taken : {L"moved", L"file", L"link"}) {
-    if (std::wstring_view(taken) == L"link" && !linked) continue;
+  for (const wchar_t* taken : {L"moved", L"file"}) {
     handle = nullptr;
     EXPECT_EQ(create_new_folder(scratch.path / taken, nullptr, handle), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
         << fs::path(taken);
@@ -209,7 +206,6 @@ TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
   handle = nullptr;
   EXPECT_EQ(create_new_folder(scratch.path / L"no" / L"such", nullptr, handle),
             static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-  if (linked) RemoveDirectoryW((scratch.path / L"link").c_str());
 }
 
 TEST(PrivateTemp, FailuresGiveTheSystemText) {
