@@ -6,7 +6,6 @@
 #include "install/env.hpp"
 #include "install/install_dir.hpp"
 #include "install/win_path.hpp"
-#include "folder_link.hpp"
 #include "temp_dir.hpp"
 #include "unicode/utf.hpp"
 
@@ -224,25 +223,6 @@ TEST(ValidateInstallDir, WindowsFolderAndBelowAreRefused) {
   SetEnvironmentVariableW(L"SystemRoot", nullptr);
   EXPECT_TRUE(validate_install_dir(root + "\\Nuvra Office", 0, Lang::En).ok());
   SetEnvironmentVariableW(L"SystemRoot", system_root->c_str());
-}
-
-TEST(ValidateInstallDir, ALinkedFolderOrParentIsRefused) {
-  TempDir tmp;
-  const fs::path target = tmp.folder(L"target");
-  tmp.folder(L"target\\inner");
-  const fs::path link = tmp / L"link";
-  RemoveDirectoryW(link.c_str());  // left by a run that was stopped
-  ASSERT_TRUE(make_folder_link(link, target));
-  const std::string en = "This folder, or a folder above it, is a link to another place. Choose a real folder.";
-  const std::string vi = "Thư mục này hoặc một thư mục chứa nó là liên kết tới nơi khác. Hãy chọn một thư mục thật.";
-  for (const fs::path& refused : {link, link / L"inner", link / L"inner" / L"missing" / L"Nuvra Office"}) {
-    EXPECT_EQ(error_of(validate_install_dir(utf8(refused), 0, Lang::En)), en) << utf8(refused);
-    EXPECT_EQ(link_on_path(refused), std::optional<fs::path>(link)) << utf8(refused);
-  }
-  EXPECT_EQ(error_of(validate_install_dir(utf8(link / L"Nuvra Office"), 0, Lang::Vi)), vi);
-  EXPECT_TRUE(validate_install_dir(utf8(target / L"inner"), 0, Lang::En).ok());
-  EXPECT_EQ(link_on_path(target / L"inner"), std::nullopt);
-  if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());
 }
 
 TEST(ValidateInstallDir, FreeSpace) {

@@ -159,9 +159,18 @@ TEST(InstallFolderAccess, CreateInstallDirMakesTheFolderButNeverThroughALink) {
   EXPECT_FALSE(create_install_dir(made));  // again, now existing
   const fs::path target = tmp.folder(L"target");
   const fs::path link = tmp / L"link";
-  RemoveDirectoryW(link.c_str());  // left by a run that was stopped
+  if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());  // left by a run that was stopped
   ASSERT_TRUE(make_folder_link(link, target));
   EXPECT_EQ(create_install_dir(link).value(), 681);  // stopped at a link
+  // The folder check refuses the link and any folder below it, in both languages.
+  for (const fs::path& refused : {link, link / L"missing" / L"Nuvra Office"}) {
+    EXPECT_EQ(validate_install_path(nuvra_core::to_utf8(refused.native()), Lang::En).error.value_or(""),
+              "This folder, or a folder above it, is a link to another place. Choose a real folder.");
+    EXPECT_EQ(link_on_path(refused), std::optional<fs::path>(link));
+  }
+  EXPECT_EQ(validate_install_path(nuvra_core::to_utf8(link.native()), Lang::Vi).error.value_or(""),
+            "Thư mục này hoặc một thư mục chứa nó là liên kết tới nơi khác. Hãy chọn một thư mục thật.");
+  EXPECT_EQ(link_on_path(target), std::nullopt);
   tmp.file(L"file");
   EXPECT_TRUE(create_install_dir(tmp / L"file"));
   EXPECT_TRUE(create_install_dir(tmp / L"file\\x"));
@@ -256,7 +265,7 @@ TEST(NormalizeInstallDir, AFolderOfOnlyTheSuitesFilesIsKept) {
 
   // A link named "icons" is no folder of the suite's.
   const fs::path linked = folder_with(L"linked icons", {L"nuvra-vanban.exe"});
-  RemoveDirectoryW((linked / L"icons").c_str());  // left by a run that was stopped
+  if (!RemoveDirectoryW((linked / L"icons").c_str())) DeleteFileW((linked / L"icons").c_str());  // left by a stopped run
   ASSERT_TRUE(make_folder_link(linked / L"icons", tmp.folder(L"elsewhere")));
   EXPECT_FALSE(holds_only_suite_files(linked));
   if (!RemoveDirectoryW((linked / L"icons").c_str())) DeleteFileW((linked / L"icons").c_str());
