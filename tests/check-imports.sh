@@ -17,7 +17,7 @@ for d in $dlls; do
   fi
 done
 echo "imports: $(echo $dlls)"
-# Hardening flags in the optional header: high-entropy VA, dynamic base, NX compatible.
+# Hardening flags in the optional header: high-entropy VA, dynamic base, NX compatible, terminal-server aware.
 chars=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^DllCharacteristics\s*\([0-9a-fA-F]*\).*/\1/p')
-if (( (0x$chars & 0x160) != 0x160 )); then echo "DllCharacteristics $chars lacks ASLR/high-entropy VA/NX"; bad=1; fi
+if (( (0x$chars & 0x8160) != 0x8160 )); then echo "DllCharacteristics $chars lacks ASLR/high-entropy VA/NX/TS-aware"; bad=1; fi
 exit $bad

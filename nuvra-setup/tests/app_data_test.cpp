@@ -96,9 +96,9 @@ TEST(RegSupportedTypes, OneEmptyStringPerExtension) {
   EXPECT_TRUE(reg_supported_types({}).empty());
 }
 
-TEST(RegString, EscapesBackslashesThenQuotes) {
+TEST(RegString, EscapesBackslashesThenQuotesAndRefusesLineBreaks) {
   struct {
-    const char *in, *out;
+    const char *in, *out;  // no out: refused
   } cases[] = {
       {"", R"("")"},
       {"Nuvra Office", R"("Nuvra Office")"},
@@ -107,6 +107,12 @@ TEST(RegString, EscapesBackslashesThenQuotes) {
       {R"(\")", R"("\\\"")"},
       {R"(D:\)", R"("D:\\")"},
       {"Tài liệu Nuvra Văn bản", "\"Tài liệu Nuvra Văn bản\""},
+      {"C:\\a\nb", nullptr},
+      {"C:\\a\rb", nullptr},
+      {"\r\n", nullptr},
+      {"a\tb\x0B\x0C", "\"a\tb\x0B\x0C\""},  // other control characters cannot end a line
   };
-  for (const auto& c : cases) EXPECT_EQ(reg_string(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(reg_string(c.in), c.out ? std::optional<std::string>(c.out) : std::nullopt) << c.in;
+  }
 }

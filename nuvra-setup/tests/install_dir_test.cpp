@@ -96,8 +96,11 @@ TEST(DirHasEntries, ListsTheFolder) {
 }
 
 TEST(ValidateInstallDir, NotAFullPath) {
+  // Device paths and \\?\ names that are neither a drive nor a share are no folders either.
   for (const char* text : {"", " ", "   ", "Nuvra Office", "\"C:\\Apps\"", "C:Apps", "C:", "\\Apps", "..\\Apps",
-                           ".", "\t", "\xED\xA0\x80"}) {
+                           ".", "\t", "\xED\xA0\x80", "\\\\.\\C:\\Apps", "\\\\.\\PhysicalDrive0",
+                           "\\\\.\\pipe\\x", "//./C:/Apps", "//?/C:/Apps", "\\\\?\\GLOBALROOT\\Device\\HarddiskVolume1\\x",
+                           "\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\x"}) {
     EXPECT_EQ(error_of(validate_install_dir(text, 0, Lang::En)), kFullPathEn) << text;
     EXPECT_EQ(error_of(validate_install_dir(text, 0, Lang::Vi)), kFullPathVi) << text;
   }
@@ -113,6 +116,15 @@ TEST(ValidateInstallDir, ForbiddenCharactersAreNamed) {
       {"C:\\x\\a|b<c", "|"},  // the first one found
       {"C:\\a \\b<", "<"},    // before the name-ending check
       {std::string("C:\\a\0b", 6), std::string(1, '\0')},
+      {"C:\\Apps\\%1", "%"},  // would stand for the document in every registered command
+      {"C:\\Apps\\%ProgramFiles%", "%"},
+      // Control characters and "%" in the prefix too.
+      {"\\\\sr\x01v\\share\\x", "\x01"},
+      {"\\\\srv\\sh\tare\\x", "\t"},
+      {"\\\\?\\UNC\\srv\\sh\x1F\\x", "\x1F"},
+      {"\\\\?\\UNC\\s\u0085v\\share", "\u0085"},
+      {"\\\\srv\\%1\\x", "%"},
+      {"\\\\s\x01v\\share\\a<b", "\x01"},  // the first one in the text
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(validate_install_dir(c.text, 0, Lang::En)),
@@ -132,6 +144,35 @@ TEST(ValidateInstallDir, NamesEndingInASpaceOrDot) {
             "Tên thư mục không được kết thúc bằng dấu cách hoặc dấu chấm.");
   // Trailing separators and inner "." components are no names.
   EXPECT_TRUE(validate_install_dir("C:\\a\\.\\b\\", 0, Lang::En).ok());
+}
+
+TEST(ValidateInstallDir, ReservedDeviceNamesAreRefused) {
+  struct Case {
+    std::string text, name;
+  } cases[] = {
+      {"C:\\CON", "CON"},
+      {"C:\\Apps\\nul\\Nuvra Office", "nul"},
+      {"C:\\Apps\\Aux.txt", "Aux.txt"},
+      {"C:\\prn.tar.gz\\x", "prn.tar.gz"},
+      {"C:\\COM1", "COM1"},
+      {"C:\\lpt9.log", "lpt9.log"},
+      {"C:\\COM\u00B9", "COM\u00B9"},
+      {"C:\\CON .x", "CON .x"},
+      {"C:\\conout$", "conout$"},
+      {"\\\\?\\C:\\x\\NUL", "NUL"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of(validate_install_dir(c.text, 0, Lang::En)),
+              "\u201C" + c.name + "\u201D is a name Windows keeps for a device. Choose another folder name.")
+        << c.text;
+  }
+  EXPECT_EQ(error_of(validate_install_dir("C:\\Apps\\con", 0, Lang::Vi)),
+            "\u201Ccon\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác.");
+  TempDir tmp;
+  const std::string t = utf8(tmp.path());
+  for (const char* fine : {"CONSOLE", "COM10", "COM0", "LPT", "xNUL", "NUL_", "AUXILIARY.txt", "com1x"}) {
+    EXPECT_TRUE(validate_install_dir(t + "\\" + fine, 0, Lang::En).ok()) << fine;
+  }
 }
 
 TEST(ValidateInstallDir, DriveNotFoundNamesTheRoot) {
@@ -162,6 +203,17 @@ TEST(ValidateInstallDir, WindowsFolderAndBelowAreRefused) {
   std::string lower_drive = root;
   lower_drive[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower_drive[0])));
   EXPECT_EQ(error_of(validate_install_dir(lower_drive + "\\x", 0, Lang::En)), en);
+  // Windows compares names without case, and knows the folder under its \\?\ name.
+  std::string upper = root, lower = root;
+  for (auto& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string& text : {upper, lower + "\\x", upper + "\\SYSTEM32", "\\\\?\\" + root + "\\Nuvra Office",
+                                  "\\\\?\\" + lower}) {
+    EXPECT_EQ(error_of(validate_install_dir(text, 0, Lang::En)), en) << text;
+  }
+  for (const std::string& text : {"\\\\.\\" + root + "\\x", "//?/" + root, "\\\\?/" + lower}) {
+    EXPECT_NE(validate_install_dir(text, 0, Lang::En).error, std::nullopt) << text;
+  }
   // A sibling whose name merely begins with the Windows folder's name is fine.
   EXPECT_TRUE(validate_install_dir(root + "Apps\\Nuvra Office", 0, Lang::En).ok());
 

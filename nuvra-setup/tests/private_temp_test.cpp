@@ -167,6 +167,47 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
   EXPECT_EQ(read_file(made.file->path()), "x");
 }
 
+// The folder is made and opened by one call, so no other folder can be put at its name in between;
+// any entry already there is refused and left as it is.
+TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
+  Scratch scratch;
+  const fs::path fresh = scratch.path / L"fresh";
+  void* handle = nullptr;
+  ASSERT_EQ(create_new_folder(fresh, nullptr, handle), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(fs::is_directory(fresh));
+  BY_HANDLE_FILE_INFORMATION info{};
+  ASSERT_TRUE(GetFileInformationByHandle(handle, &info));
+  EXPECT_TRUE(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  // Held: it cannot be renamed away and replaced.
+  EXPECT_FALSE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+  CloseHandle(handle);
+  EXPECT_TRUE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
+                                                                   &sd, nullptr));
+  handle = nullptr;
+  EXPECT_EQ(create_new_folder(scratch.path / L"restricted", sd, handle), static_cast<DWORD>(ERROR_SUCCESS));
+  LocalFree(sd);
+  if (handle) CloseHandle(handle);
+
+  const fs::path target = scratch.path / L"target";
+  fs::create_directories(target);
+  std::ofstream(scratch.path / L"file") << "x";
+  for (const wchar_t* taken : {L"moved", L"file"}) {
+    handle = nullptr;
+    EXPECT_EQ(create_new_folder(scratch.path / taken, nullptr, handle), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+        << fs::path(taken);
+    EXPECT_EQ(handle, nullptr);
+  }
+  EXPECT_TRUE(fs::is_empty(target));
+  EXPECT_EQ(read_file(scratch.path / L"file"), "x");
+  handle = nullptr;
+  EXPECT_EQ(create_new_folder(scratch.path / L"no" / L"such", nullptr, handle),
+            static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
 TEST(PrivateTemp, FailuresGiveTheSystemText) {
   Scratch scratch;
   auto missing = write_private_file(scratch.path / L"no" / L"such", L"x.reg", bytes_of("x"), false);

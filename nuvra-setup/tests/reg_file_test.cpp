@@ -105,7 +105,7 @@ constexpr std::string_view kWorkedExample = R"(Windows Registry Editor Version 5
 }  // namespace
 
 TEST(RegFile, WorkedExampleByteForByte) {
-  const std::string text = build_reg_file(request({AppId::VanBan}, true, true), 39456256);
+  const std::string text = build_reg_file(request({AppId::VanBan}, true, true), 39456256).value();
   EXPECT_EQ(text, crlf(kWorkedExample));
   EXPECT_EQ(text.find('['), 40u) << "the header and its empty line take 40 bytes";
 }
@@ -120,11 +120,11 @@ TEST(RegFile, VietnameseChangesOnlyTheLanguageTexts) {
   replace_all("\"Nuvra Writer document\"", "\"Tài liệu Nuvra Văn bản\"");
   replace_all("\"Nuvra Writer\"", "\"Nuvra Văn bản\"");
   replace_all("\"Office suite made in Vietnam\"", "\"Bộ ứng dụng văn phòng của người Việt\"");
-  EXPECT_EQ(build_reg_file(request({AppId::VanBan}, true, true, Lang::Vi), 39456256), expected);
+  EXPECT_EQ(build_reg_file(request({AppId::VanBan}, true, true, Lang::Vi), 39456256).value(), expected);
 }
 
 TEST(RegFile, WithoutAssociations) {
-  const std::string text = build_reg_file(request({AppId::VanBan, AppId::GhiChu}, false, false), 0);
+  const std::string text = build_reg_file(request({AppId::VanBan, AppId::GhiChu}, false, false), 0).value();
   const std::string S = "HKEY_LOCAL_MACHINE\\SOFTWARE";
   EXPECT_EQ(keys(text), (std::vector<std::string>{
                             S + "\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice",
@@ -138,7 +138,7 @@ TEST(RegFile, WithoutAssociations) {
                             S + "\\Classes\\Applications\\nuvra-ghichu.exe\\SupportedTypes",
                         }));
   // The thumbnail provider class is still registered, but no ShellEx key points at it.
-  const std::string with_shell = build_reg_file(request({AppId::VanBan, AppId::GhiChu}, false, true), 0);
+  const std::string with_shell = build_reg_file(request({AppId::VanBan, AppId::GhiChu}, false, true), 0).value();
   const auto shell_keys = keys(with_shell);
   ASSERT_EQ(shell_keys.size(), 11u);
   EXPECT_EQ(shell_keys[9], S + "\\Classes\\CLSID\\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}");
@@ -148,7 +148,7 @@ TEST(RegFile, WithoutAssociations) {
 }
 
 TEST(RegFile, PdfGetsNoThumbnailHandler) {
-  const std::string text = build_reg_file(request({AppId::VanBan, AppId::Pdf}, true, true), 0);
+  const std::string text = build_reg_file(request({AppId::VanBan, AppId::Pdf}, true, true), 0).value();
   EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\NuvraOffice.VanBan.Document\\ShellEx\\"),
             std::string::npos);
   EXPECT_EQ(text.find("NuvraOffice.Pdf.Document\\ShellEx"), std::string::npos);
@@ -159,7 +159,7 @@ TEST(RegFile, PdfGetsNoThumbnailHandler) {
 }
 
 TEST(RegFile, SheetsRegistersBothExtensionsInOrder) {
-  const std::string text = build_reg_file(request({AppId::BangTinh}, true, false), 0);
+  const std::string text = build_reg_file(request({AppId::BangTinh}, true, false), 0).value();
   EXPECT_NE(text.find("\\SupportedTypes]\r\n\".xlsx\"=\"\"\r\n\".csv\"=\"\"\r\n\r\n"), std::string::npos);
   const auto xlsx = text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.xlsx\\OpenWithProgids]\r\n"
                               "\"NuvraOffice.BangTinh.Workbook\"=hex(0):\r\n\r\n");
@@ -183,11 +183,11 @@ TEST(RegFile, NotebookFileType) {
   const std::string nbk_shell = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.nbk\\ShellEx\\"
                                 "{E357FCCD-A995-4576-B01F-234630154E96}]\r\n"
                                 "@=\"{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}\"\r\n\r\n";
-  EXPECT_NE(build_reg_file(request({AppId::GhiChu}, true, false), 0).find(ghichu_open + nbk + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Nuvra Office\\Capabilities]"),
+  EXPECT_NE(build_reg_file(request({AppId::GhiChu}, true, false), 0).value().find(ghichu_open + nbk + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Nuvra Office\\Capabilities]"),
             std::string::npos);
-  EXPECT_NE(build_reg_file(request({AppId::GhiChu}, true, true), 0).find(ghichu_open + nbk + nbk_shell + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"),
+  EXPECT_NE(build_reg_file(request({AppId::GhiChu}, true, true), 0).value().find(ghichu_open + nbk + nbk_shell + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\CLSID\\"),
             std::string::npos);
-  EXPECT_EQ(build_reg_file(request({AppId::VanBan}, true, true), 0).find(".nbk"), std::string::npos);
+  EXPECT_EQ(build_reg_file(request({AppId::VanBan}, true, true), 0).value().find(".nbk"), std::string::npos);
 }
 
 TEST(RegFile, EstimatedSizeInKibibytesCapped) {
@@ -203,14 +203,14 @@ TEST(RegFile, EstimatedSizeInKibibytesCapped) {
       {UINT64_MAX, "ffffffff"},
   };
   for (const auto& c : cases) {
-    const std::string text = build_reg_file(request({}, true, false), c.required);
+    const std::string text = build_reg_file(request({}, true, false), c.required).value();
     EXPECT_NE(text.find(std::string("\"EstimatedSize\"=dword:") + c.dword + "\r\n"), std::string::npos) << c.required;
   }
   // No app and no type: no Capabilities.
-  EXPECT_EQ(keys(build_reg_file(request({}, true, false), 0)).size(), 1u);
+  EXPECT_EQ(keys(build_reg_file(request({}, true, false), 0).value()).size(), 1u);
 #if NUVRA_PAYLOAD_ALL_STANDINS
   // Computed from the payload when not given: the word processor's 34455552 bytes and 2 MiB.
-  EXPECT_NE(build_reg_file(request({AppId::VanBan}, false, false)).find("\"EstimatedSize\"=dword:00008b70\r\n"),
+  EXPECT_NE(build_reg_file(request({AppId::VanBan}, false, false)).value().find("\"EstimatedSize\"=dword:00008b70\r\n"),
             std::string::npos);
 #endif
 }
@@ -218,7 +218,7 @@ TEST(RegFile, EstimatedSizeInKibibytesCapped) {
 TEST(RegFile, FolderEndingInASeparatorGetsNoSecondOne) {
   for (const std::wstring dir : {L"D:\\", L"D:\\Games\\"}) {
     const std::string d = dir == L"D:\\" ? "D:\\\\" : "D:\\\\Games\\\\";  // as a registry string
-    const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::En, dir), 0);
+    const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::En, dir), 0).value();
     EXPECT_NE(text.find("\"InstallLocation\"=\"" + d + "\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\"DisplayIcon\"=\"" + d + "icons\\\\nuvra-office.ico\"\r\n"), std::string::npos);
     EXPECT_NE(text.find("\"UninstallString\"=\"\\\"" + d + "Go cai dat Nuvra Office.exe\\\" --uninstall\"\r\n"),
@@ -230,7 +230,7 @@ TEST(RegFile, FolderEndingInASeparatorGetsNoSecondOne) {
     EXPECT_EQ(text.find("\\\\\\\\"), std::string::npos) << "a doubled separator";
   }
   // Without a trailing separator the file is the worked example with the folder swapped.
-  const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::En, L"D:\\Games"), 39456256);
+  const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::En, L"D:\\Games"), 39456256).value();
   std::string expected = crlf(kWorkedExample);
   const std::string from = "C:\\\\Program Files\\\\Nuvra Office";
   for (std::size_t pos = 0; (pos = expected.find(from, pos)) != std::string::npos;) {
@@ -249,11 +249,23 @@ TEST(RegFile, SectionSyntax) {
   EXPECT_TRUE(text.ends_with("[K2]\r\n\r\n"));
 }
 
+TEST(RegFile, ALineBreakInAValueFailsTheFile) {
+  for (const std::wstring dir : {L"D:\\a\nb", L"D:\\a\rb", L"D:\\a\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]"}) {
+    EXPECT_EQ(build_reg_file(request({AppId::VanBan}, true, true, Lang::En, dir), 0), std::nullopt);
+  }
+  EXPECT_EQ(reg_line_break_error(Lang::En), "A registry value cannot contain a line break.");
+  EXPECT_EQ(reg_line_break_error(Lang::Vi), "Giá trị đăng ký không được chứa dấu xuống dòng.");
+  std::string text;
+  const std::vector<RegValue> values{{"a\nb", "\"x\""}};
+  EXPECT_FALSE(reg_section(text, "K", values));
+  EXPECT_EQ(text, "[K]\r\n\"\"=\"x\"\r\n\r\n");
+}
+
 TEST(RegFile, StoredAsUtf16LittleEndianWithByteOrderMark) {
   EXPECT_EQ(reg_file_bytes(""), (std::vector<std::uint8_t>{0xFF, 0xFE}));
   EXPECT_EQ(reg_file_bytes("A\r\nĐ😀"),
             (std::vector<std::uint8_t>{0xFF, 0xFE, 'A', 0, '\r', 0, '\n', 0, 0x10, 0x01, 0x3D, 0xD8, 0x00, 0xDE}));
-  const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::Vi, L"C:\\Ứng dụng 😀"), 0);
+  const std::string text = build_reg_file(request({AppId::VanBan}, true, true, Lang::Vi, L"C:\\Ứng dụng 😀"), 0).value();
   const auto bytes = reg_file_bytes(text);
   const std::vector<std::uint8_t> pair{0x3D, 0xD8, 0x00, 0xDE};
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), pair.begin(), pair.end()), bytes.end());

@@ -49,7 +49,7 @@ TEST(RegImport, GeneratedFileImportsAndReadsBack) {
   const InstallRequest request{{AppId::VanBan, AppId::BangTinh, AppId::TrinhChieu, AppId::Pdf, AppId::GhiChu},
                                dir, Lang::Vi, true, true, true};
   // The reg file's own name has a space and sits in a folder with one: the argument is quoted.
-  const StepResult imported = import(build_reg_file(request, 71443968), tmp / L"nuvra office install.reg");
+  const StepResult imported = import(build_reg_file(request, 71443968).value(), tmp / L"nuvra office install.reg");
   ASSERT_TRUE(imported.ok()) << *imported.error;
 
   ASSERT_TRUE(installed_location());
@@ -79,7 +79,7 @@ TEST(RegImport, GeneratedFileImportsAndReadsBack) {
 TEST(RegImport, DriveRootFolderGetsOneSeparator) {
   TempDir tmp;
   const InstallRequest request{{AppId::Pdf}, L"D:\\", Lang::En, false, false, false};
-  const StepResult imported = import(build_reg_file(request, 0), tmp / L"root.reg");
+  const StepResult imported = import(build_reg_file(request, 0).value(), tmp / L"root.reg");
   ASSERT_TRUE(imported.ok()) << *imported.error;
   EXPECT_EQ(read_string(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\nuvra-pdf.exe", L""),
             L"D:\\nuvra-pdf.exe");

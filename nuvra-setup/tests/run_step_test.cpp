@@ -211,7 +211,7 @@ TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
   EnvGuard log_env(L"NUVRA_PROBE_LOG", log.native());
   const InstallRequest req{{AppId::Pdf}, fs::path(L"C:\\Program Files\\Nuvra Office \xD83D\xDE00"), Lang::Vi,
                            false, true, true};
-  const std::string text = build_reg_file(req);
+  const std::string text = build_reg_file(req).value();
   const std::size_t before = engine_temp_entries();
   ASSERT_TRUE(import_reg_text(text, exe_dir() / L"tool_probe.exe").ok());
   const std::string record = read_file(log);

@@ -99,6 +99,33 @@ TEST(WinPath, StartsWithComparesWholeComponents) {
   }
 }
 
+TEST(WinPath, FolderComparisonAsWindowsResolvesNames) {
+  struct Case {
+    std::wstring path, base;
+    bool starts, same;
+  } cases[] = {
+      {L"C:\\WINDOWS\\System32", L"C:\\windows", true, false},
+      {L"c:\\Windows", L"C:\\windows\\", true, true},
+      {L"C:\\Windows\\\u0110\u1EA0", L"C:\\windows\\\u0111\u1EA1", true, true},  // beyond ASCII too
+      {L"\\\\?\\C:\\Windows\\x", L"C:\\Windows", true, false},
+      {L"\\\\.\\c:\\windows", L"C:\\Windows", true, true},
+      {L"\\\\?\\UNC\\SRV\\Share\\x", L"\\\\srv\\share", true, false},
+      {L"//srv/share/x", L"\\\\?\\UNC\\srv\\share\\X", true, true},
+      {L"//?/C:/Windows/x", L"C:\\Windows", true, false},
+      {L"C:\\WindowsApps", L"C:\\Windows", false, false},
+      {L"C:Windows", L"C:\\Windows", false, false},
+      {L"D:\\Windows", L"C:\\Windows", false, false},
+      {L"\\\\.\\pipe\\Windows", L"C:\\Windows", false, false},
+      {L"C:\\a\\..\\Windows", L"C:\\Windows", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << wp::display(c.path) << " / " << wp::display(c.base));
+    EXPECT_EQ(wp::starts_with_folder(c.path, c.base), c.starts);
+    EXPECT_EQ(wp::same_folder(c.path, c.base), c.same);
+    EXPECT_EQ(wp::same_folder(c.base, c.path), c.same);
+  }
+}
+
 TEST(WinPath, EqualityByComponents) {
   EXPECT_TRUE(wp::equal(L"C:\\Nuvra\\setup.exe", L"c:/Nuvra//./setup.exe"));
   EXPECT_TRUE(wp::equal(L"C:\\Nuvra\\", L"C:\\Nuvra"));

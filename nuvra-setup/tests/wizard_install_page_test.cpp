@@ -80,7 +80,7 @@ TEST_F(InstallPage, ShowsWhereWhatAndHowInBothLanguages) {
     // The space line: what the chosen apps need, then what the drive has.
     const auto request = install_request(app);
     std::string need(nuvra_core::tr(lang, "setup_space"));
-    need.replace(need.find("{}"), 2, format_size(required_bytes(request.apps, request.shell_extension), lang));
+    need.replace(need.find("{}"), 2, format_size(space_needed(request), lang));
     const auto lines = texts_starting(ui, need + pick(lang, " · ổ C:\\ còn trống ", " · drive C:\\ has "));
     ASSERT_EQ(lines.size(), 1u) << ui.dump();
     EXPECT_EQ(lines[0].ends_with(" free"), lang == Lang::En) << lines[0];

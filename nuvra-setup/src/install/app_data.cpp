@@ -94,7 +94,7 @@ std::vector<RegValue> reg_supported_types(std::span<const std::string_view> exts
   for (std::string_view ext : exts) {
     std::string name = ".";
     name += ext;
-    out.push_back({std::move(name), reg_string("")});
+    out.push_back({std::move(name), "\"\""});  // the empty registry string
   }
   return out;
 }

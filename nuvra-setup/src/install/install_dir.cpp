@@ -6,8 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "install/app_data.hpp"
 #include "install/env.hpp"
 #include "install/file_io.hpp"
+#include "install/icon_files.hpp"
+#include "install/payload_sizes.hpp"
 #include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
@@ -28,9 +31,55 @@ bool is_suite_folder_name(std::wstring_view name) {
   return true;
 }
 
+bool is_control(wchar_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
 bool is_forbidden(wchar_t c) {
-  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == L'"' || c == L'*' || c == L':' || c == L'<' ||
-         c == L'>' || c == L'?' || c == L'|';
+  return is_control(c) || c == L'"' || c == L'*' || c == L':' || c == L'<' || c == L'>' || c == L'?' ||
+         c == L'|' || c == L'%';
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9 (the digits ¹²³ too), CONIN$, CONOUT$: Windows opens the device
+// for such a name in any folder, whatever extension follows.
+bool is_device_name(std::wstring_view name) {
+  std::wstring_view base = name.substr(0, name.find(L'.'));
+  while (!base.empty() && base.back() == L' ') base.remove_suffix(1);
+  std::wstring upper(base);
+  for (auto& c : upper) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - 32);
+  }
+  for (const std::wstring_view fixed : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"}) {
+    if (upper == fixed) return true;
+  }
+  if (upper.size() != 4 || !(upper.starts_with(L"COM") || upper.starts_with(L"LPT"))) return false;
+  const wchar_t digit = upper[3];
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+struct FileId {
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> folder_id(const fs::path& folder) {
+  const HANDLE h = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(h, &info) != FALSE;
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// The path, or one of its existing parents, is `folder` itself under another name (a short name,
+// a mapped drive, a link).
+bool inside_same_folder(const fs::path& path, const fs::path& folder) {
+  const auto target = folder_id(folder);
+  if (!target) return false;
+  for (std::optional<fs::path> at = path; at && !at->empty(); at = win_path::parent(*at)) {
+    if (is_folder(*at) && folder_id(*at) == target) return true;
+  }
+  return false;
 }
 
 // The components after the prefix and root, as text, joined with "/".
@@ -44,6 +93,70 @@ std::string body_text(const fs::path& path) {
     first = false;
   }
   return joined;
+}
+
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+std::wstring with_new_extension(std::string_view name) {
+  std::wstring text = nuvra_core::to_wide(name);
+  return text.substr(0, text.rfind(L'.')) + L".new";
+}
+
+// A name the install writes directly in its folder: the programs, the thumbnail handler (and an old
+// one moved aside), the uninstaller, each also as its ".new", the default settings, the write probe.
+bool is_suite_file_name(std::wstring_view name) {
+  std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension("Go cai dat Nuvra Office.exe"),
+                                  L"settings-default.toml", L".nuvra-write-test"};
+  for (const auto app : nuvra_core::ALL_APPS) {
+    names.push_back(nuvra_core::to_wide(exe_name(app)));
+    names.push_back(with_new_extension(exe_name(app)));
+  }
+  names.push_back(nuvra_core::to_wide(kShellExtensionFile));
+  names.push_back(with_new_extension(kShellExtensionFile));
+  for (const auto& known : names) {
+    if (same_name(name, known)) return true;
+  }
+  const std::wstring aside = nuvra_core::to_wide(kShellExtensionFile) + L".old-";
+  if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
+    return name.substr(aside.size()).find_first_not_of(L"0123456789") == std::wstring_view::npos;
+  }
+  return false;
+}
+
+bool is_icon_name(std::wstring_view name) {
+  for (const auto& icon : ICON_FILES) {
+    if (same_name(name, nuvra_core::to_wide(icon.name)) || same_name(name, with_new_extension(icon.name))) return true;
+  }
+  return false;
+}
+
+// Calls `each` with every entry of the folder (not following links) until it returns false; false
+// when the folder cannot be listed or an entry cannot be read.
+template <typename Each>
+bool for_each_entry(const fs::path& folder, Each each) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW(win_path::join(folder, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (!each(entry)) {
+      ok = false;
+      break;
+    }
+  } while (FindNextFileW(find, &entry));
+  if (ok && GetLastError() != ERROR_NO_MORE_FILES) ok = false;
+  FindClose(find);
+  return ok;
+}
+
+bool is_plain_file(const WIN32_FIND_DATAW& entry) {
+  return !(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 // Rounds value / 2^shift to the nearest integer, a tie going to the even one.
@@ -90,8 +203,24 @@ fs::path normalize_install_dir(std::string_view folder) {
   const auto name = win_path::file_name(path);
   if (name && is_suite_folder_name(*name)) return path;
   if (path_exists(win_path::join(path, fs::path(std::wstring(kUninstallerName))))) return path;
+  if (holds_only_suite_files(path)) return path;
   if (win_path::parent(path) && name && !dir_has_entries(path)) return path;
   return win_path::join(path, fs::path(std::wstring(kSuiteFolderName)));
+}
+
+bool holds_only_suite_files(const fs::path& folder) {
+  bool any = false;
+  const auto icons = win_path::join(folder, fs::path(L"icons"));
+  const bool listed = for_each_entry(folder, [&](const WIN32_FIND_DATAW& entry) {
+    any = true;
+    if (is_plain_file(entry)) return is_suite_file_name(entry.cFileName);
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !same_name(entry.cFileName, L"icons")) {
+      return false;
+    }
+    return for_each_entry(icons, [](const WIN32_FIND_DATAW& icon) { return is_plain_file(icon) && is_icon_name(icon.cFileName); });
+  });
+  return listed && any;
 }
 
 bool dir_has_entries(const fs::path& folder) {
@@ -125,19 +254,30 @@ StepResult validate_install_dir(std::string_view folder, std::uint64_t required,
 StepResult validate_install_path(std::string_view folder, Lang lang) {
   const fs::path path(nuvra_core::to_wide(folder));
 
-  if (folder.empty() || !win_path::is_absolute(path)) {
+  // A \\.\ device path or a \\?\ name that is neither a drive nor a share is no folder to install into.
+  // "//?/" and "\\?/" are read as device paths too, though they look like a share on a server "?".
+  const auto prefix = win_path::parse_prefix(path.native());
+  const bool device = prefix && (prefix->kind == win_path::PrefixKind::DeviceNs ||
+                                 prefix->kind == win_path::PrefixKind::Verbatim ||
+                                 (prefix->kind == win_path::PrefixKind::Unc && (prefix->first == L"?" || prefix->first == L".")));
+  if (folder.empty() || !win_path::is_absolute(path) || !prefix || device) {
     return StepResult::failure(
         pick(lang, "Hãy nhập một thư mục đầy đủ, ví dụ D:\\Ung dung.", "Enter a full folder path, e.g. D:\\Apps."));
   }
 
+  const auto invalid_character = [lang](wchar_t c) {
+    return StepResult::failure(std::string(pick(lang, "Tên thư mục không được chứa ký tự", "Folder names cannot contain")) +
+                               " \u201C" + nuvra_core::to_utf8(std::wstring(1, c)) + "\u201D.");
+  };
+  // The prefix's own ":" and "?" are its syntax, but a control character or a "%" is wrong anywhere:
+  // a "%" would be taken for a placeholder in every registered command line.
+  for (const wchar_t c : std::wstring_view(path.native()).substr(0, prefix->length)) {
+    if (is_control(c) || c == L'%') return invalid_character(c);
+  }
   const std::string body = body_text(path);
   const std::wstring wide_body = nuvra_core::to_wide(body);
   for (const wchar_t c : wide_body) {
-    if (is_forbidden(c)) {
-      return StepResult::failure(std::string(pick(lang, "Tên thư mục không được chứa ký tự",
-                                                  "Folder names cannot contain")) +
-                                 " \u201C" + nuvra_core::to_utf8(std::wstring(1, c)) + "\u201D.");
-    }
+    if (is_forbidden(c)) return invalid_character(c);
   }
 
   std::size_t start = 0;
@@ -148,6 +288,14 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
                                       "Folder names cannot end with a space or a dot."));
     }
     start = end + 1;
+  }
+
+  for (const auto& c : win_path::components(path)) {
+    if (c.kind != win_path::ComponentKind::Normal || !is_device_name(c.text)) continue;
+    const std::string name = nuvra_core::to_utf8(c.text);
+    return StepResult::failure(lang == Lang::Vi
+                                   ? "\u201C" + name + "\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác."
+                                   : "\u201C" + name + "\u201D is a name Windows keeps for a device. Choose another folder name.");
   }
 
   const fs::path root = win_path::topmost(path);
@@ -163,13 +311,27 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
 
   // An empty SystemRoot names no folder; taken as a folder it would start every path.
   if (const auto system_root = env_var(L"SystemRoot"); system_root && !system_root->empty()) {
-    if (win_path::starts_with(path, fs::path(*system_root))) {
+    if (win_path::starts_with_folder(path, fs::path(*system_root)) || inside_same_folder(path, fs::path(*system_root))) {
       return StepResult::failure(pick(lang, "Không cài vào thư mục Windows. Hãy chọn thư mục khác.",
                                       "Cannot install into the Windows folder. Choose another folder."));
     }
   }
 
+  if (link_on_path(path)) {
+    return StepResult::failure(pick(lang,
+                                    "Thư mục này hoặc một thư mục chứa nó là liên kết tới nơi khác. Hãy chọn một thư mục thật.",
+                                    "This folder, or a folder above it, is a link to another place. Choose a real folder."));
+  }
+
   return StepResult::success();
+}
+
+std::optional<fs::path> link_on_path(const fs::path& folder) {
+  for (std::optional<fs::path> at = folder; at && !at->empty(); at = win_path::parent(*at)) {
+    const DWORD attributes = GetFileAttributesW(at->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return *at;
+  }
+  return std::nullopt;
 }
 
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang) {

@@ -24,9 +24,14 @@ std::optional<std::filesystem::path> installed_location();
 std::filesystem::path default_install_dir();
 
 // The folder an install into `folder` (UTF-8 text) really uses: the folder itself when it is
-// named "Nuvra Office", already holds an installation, or is missing or empty; otherwise
-// "Nuvra Office" inside it.
+// named "Nuvra Office", already holds an installation or only files an install writes (one that
+// broke off), or is missing or empty; otherwise "Nuvra Office" inside it.
 std::filesystem::path normalize_install_dir(std::string_view folder);
+
+// The folder holds at least one entry, and every entry is a plain file of a name that the install
+// writes there (a program, the thumbnail handler, the uninstaller, each also as its ".new", the
+// default settings) or the "icons" folder holding only the suite's icon files.
+bool holds_only_suite_files(const std::filesystem::path& folder);
 
 // The folder can be listed and holds at least one entry.
 bool dir_has_entries(const std::filesystem::path& folder);
@@ -36,6 +41,10 @@ StepResult validate_install_dir(std::string_view folder, std::uint64_t required,
 
 // Every check of validate_install_dir but the free space: the path's form, drive, kind and place.
 StepResult validate_install_path(std::string_view folder, Lang lang);
+
+// The folder itself or the nearest of its existing parents that is a link, a junction or any other
+// reparse point: writes below it would land wherever it points. None when there is none.
+std::optional<std::filesystem::path> link_on_path(const std::filesystem::path& folder);
 
 // The free-space check alone: fails only when `free` is known and below `required`.
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang);

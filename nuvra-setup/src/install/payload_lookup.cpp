@@ -1,8 +1,14 @@
 #include <string>
 #include <system_error>
 
+#include <windows.h>
+
+#include <algorithm>
+
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
+#include "install/icon_files.hpp"
+#include "install/win_path.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
 #include "unicode/utf.hpp"
@@ -13,6 +19,29 @@ namespace {
 
 constexpr std::uint64_t kMissingPayloadGuess = 25ull * 1024 * 1024;
 constexpr std::uint64_t kInstallSlack = 2ull * 1024 * 1024;
+constexpr std::wstring_view kUninstallerFile = L"Go cai dat Nuvra Office.exe";
+
+// The length of a plain file, not following a link; none for a folder, a link or nothing.
+std::optional<std::uint64_t> plain_file_size(const std::filesystem::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+// Writing `size` bytes at `target` through a ".new" file renamed over the old copy, as the programs
+// and the uninstaller are written; a ".new" of a broken run is overwritten first.
+FileWrite replacing(const std::filesystem::path& target, std::uint64_t size) {
+  const auto old = plain_file_size(target);
+  std::filesystem::path leftover = target;
+  leftover.replace_extension(L"new");
+  return FileWrite{size, old.value_or(0) + plain_file_size(leftover).value_or(0), old.has_value()};
+}
+
+// Writing over the old copy in place, as the icons are.
+FileWrite overwriting(const std::filesystem::path& target, std::uint64_t size) {
+  return FileWrite{size, plain_file_size(target).value_or(0), false};
+}
 
 }  // namespace
 
@@ -26,25 +55,61 @@ std::optional<std::filesystem::path> find_payload_file(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+std::uint64_t payload_size(std::span<const PayloadSize> table, std::string_view name) {
+  for (const auto& row : table)
+    if (row.name == name) return row.unpacked_size;
+  const auto found = find_payload_file(name);
+  if (!found) return kMissingPayloadGuess;
+  std::error_code ec;
+  const auto st = std::filesystem::status(*found, ec);
+  if (ec) return kMissingPayloadGuess;
+  // A folder's metadata has no length of its own.
+  if (std::filesystem::is_directory(st)) return 0;
+  const auto len = std::filesystem::file_size(*found, ec);
+  return ec ? kMissingPayloadGuess : static_cast<std::uint64_t>(len);
+}
+
+}  // namespace
+
 std::uint64_t required_bytes(std::span<const PayloadSize> table, std::span<const nuvra_core::AppId> apps,
                              bool shell_extension) {
-  auto size_of = [&](std::string_view name) -> std::uint64_t {
-    for (const auto& row : table)
-      if (row.name == name) return row.unpacked_size;
-    const auto found = find_payload_file(name);
-    if (!found) return kMissingPayloadGuess;
-    std::error_code ec;
-    const auto st = std::filesystem::status(*found, ec);
-    if (ec) return kMissingPayloadGuess;
-    // A folder's metadata has no length of its own.
-    if (std::filesystem::is_directory(st)) return 0;
-    const auto len = std::filesystem::file_size(*found, ec);
-    return ec ? kMissingPayloadGuess : static_cast<std::uint64_t>(len);
-  };
   std::uint64_t total = kInstallSlack;
-  for (auto app : apps) total += size_of(exe_name(app));
-  if (shell_extension) total += size_of(kShellExtensionFile);
+  for (auto app : apps) total += payload_size(table, exe_name(app));
+  if (shell_extension) total += payload_size(table, kShellExtensionFile);
   return total;
+}
+
+std::uint64_t space_needed(std::span<const FileWrite> writes) {
+  std::uint64_t added = 0, largest_beside_old = 0;
+  for (const auto& w : writes) {
+    if (w.size > w.replaced) added += w.size - w.replaced;
+    if (w.beside_old) largest_beside_old = std::max(largest_beside_old, w.size);
+  }
+  return added + largest_beside_old + kInstallSlack;
+}
+
+std::uint64_t space_needed(const InstallRequest& request) {
+  const auto& dir = request.dir;
+  const auto in_dir = [&](std::string_view name) { return win_path::join(dir, nuvra_core::to_wide(name)); };
+  std::vector<FileWrite> writes;
+  for (const auto app : request.apps) {
+    writes.push_back(replacing(in_dir(exe_name(app)), payload_size(PAYLOAD_SIZES, exe_name(app))));
+  }
+  // An old thumbnail handler is moved aside (File Explorer may hold it), so it frees nothing.
+  if (request.shell_extension) writes.push_back({payload_size(PAYLOAD_SIZES, kShellExtensionFile), 0, false});
+  const auto icons = win_path::join(dir, L"icons");
+  for (const auto& icon : ICON_FILES) {
+    writes.push_back(overwriting(win_path::join(icons, nuvra_core::to_wide(icon.name)), icon.data.size()));
+  }
+  // The uninstaller is a copy of this program, unless this program is that copy.
+  const auto uninstaller = win_path::join(dir, std::wstring(kUninstallerFile));
+  const auto program = running_program_path();
+  if (program && !win_path::same_folder(*program, uninstaller)) {
+    writes.push_back(replacing(uninstaller, plain_file_size(*program).value_or(0)));
+  }
+  return space_needed(writes);
 }
 
 std::uint64_t required_bytes(std::span<const nuvra_core::AppId> apps, bool shell_extension) {

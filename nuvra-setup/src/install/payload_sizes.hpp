@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "install/install_request.hpp"
 #include "texts/app_id.hpp"
 
 // What the embedded payload holds, without its bytes: enough to size an install. The bytes live in
@@ -31,5 +32,23 @@ std::uint64_t required_bytes(std::span<const PayloadSize> table, std::span<const
                              bool shell_extension);
 
 inline constexpr std::string_view kShellExtensionFile = "nuvra_shell.dll";
+
+// One file that the install writes: its size, the bytes it frees (the old copy it replaces and a
+// ".new" left by an earlier, broken run), and whether it is written beside an old copy.
+struct FileWrite {
+  std::uint64_t size = 0;
+  std::uint64_t replaced = 0;
+  bool beside_old = false;
+};
+
+// The most free space the writes take at any moment, done one after another, each first as a
+// ".new" file beside its old copy until the rename: what each adds over what it frees, plus the
+// largest file written beside an old copy (both exist until the rename), plus 2 MiB.
+std::uint64_t space_needed(std::span<const FileWrite> writes);
+
+// The same for the request into its folder: the chosen programs, the thumbnail handler, the icons
+// and the uninstaller (a copy of the running program), each against what the folder holds already.
+// What the Install page shows and checks; the uninstall entry's size stays required_bytes.
+std::uint64_t space_needed(const InstallRequest& request);
 
 }  // namespace nuvra_setup

@@ -4,6 +4,7 @@
 
 #include <ntsecapi.h>
 #include <sddl.h>
+#include <winternl.h>
 
 #include <functional>
 #include <utility>
@@ -61,6 +62,56 @@ DWORD copy_from(HANDLE out, const std::filesystem::path& source) {
   CloseHandle(in);
   return error;
 }
+
+// The path in the form the kernel takes: \??\C:\..., \??\UNC\server\share\...
+std::optional<std::wstring> nt_path(const std::filesystem::path& path) {
+  const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return std::nullopt;
+  std::wstring full(need, L'\0');
+  const DWORD len = GetFullPathNameW(path.c_str(), need, full.data(), nullptr);
+  if (len == 0 || len >= need) return std::nullopt;
+  full.resize(len);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return L"\\??\\" + full.substr(4);
+  if (full.starts_with(L"\\\\")) return L"\\??\\UNC\\" + full.substr(2);
+  return L"\\??\\" + full;
+}
+
+}  // namespace
+
+DWORD create_new_folder(const std::filesystem::path& folder, void* security_descriptor, void*& handle) {
+  using CreateFn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG,
+                                    ULONG, ULONG, ULONG, PVOID, ULONG);
+  using ToErrorFn = ULONG(NTAPI*)(NTSTATUS);
+  // ntdll is in every process already: looked up, not imported.
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll) return ERROR_PROC_NOT_FOUND;
+  const auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateFile")));
+  const auto to_error =
+      reinterpret_cast<ToErrorFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+  if (!create || !to_error) return ERROR_PROC_NOT_FOUND;
+
+  const auto name = nt_path(folder);
+  if (!name) return GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_INVALID_NAME;
+  if (name->size() * sizeof(wchar_t) > 0xFFFE) return ERROR_FILENAME_EXCED_RANGE;
+  UNICODE_STRING text{static_cast<USHORT>(name->size() * sizeof(wchar_t)),
+                      static_cast<USHORT>(name->size() * sizeof(wchar_t)), const_cast<wchar_t*>(name->c_str())};
+  OBJECT_ATTRIBUTES attributes{};
+  attributes.Length = sizeof attributes;
+  attributes.ObjectName = &text;
+  attributes.Attributes = OBJ_CASE_INSENSITIVE;
+  attributes.SecurityDescriptor = security_descriptor;
+  IO_STATUS_BLOCK io{};
+  HANDLE h = nullptr;
+  const NTSTATUS status =
+      create(&h, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &io, nullptr,
+             FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
+             FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+  if (status < 0) return to_error(status);
+  handle = h;
+  return ERROR_SUCCESS;
+}
+
+namespace {
 
 PrivateTempResult failure(DWORD code) {
   return PrivateTempResult{std::nullopt, io_error_string({static_cast<int>(code), std::system_category()})};
@@ -128,13 +179,11 @@ std::optional<std::filesystem::path> temp_folder() {
 
 PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, std::wstring_view name,
                                           const Fill& fill, bool restricted) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (restricted) {
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1, &sd, nullptr)) {
       return failure(GetLastError());
     }
-    sa.lpSecurityDescriptor = sd;
   }
 
   PrivateTempFile made;
@@ -146,26 +195,19 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
       break;
     }
     const auto folder = parent / *folder_name;
-    // Fails on any existing entry of that name, a planted link included.
-    if (CreateDirectoryW(folder.c_str(), &sa)) {
+    // Made with its access list and opened in one call, so that the handle is the folder made here,
+    // never one another process put at that name in between. Fails on any existing entry of that
+    // name, a planted link included. Held without delete sharing, so the folder cannot be renamed or
+    // removed while in use.
+    error = create_new_folder(folder, sd, made.folder_handle_);
+    if (error == ERROR_SUCCESS) {
       made.folder_ = folder;
-      error = ERROR_SUCCESS;
       break;
     }
-    error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) break;
   }
   if (sd) LocalFree(sd);
   if (made.folder_.empty()) return failure(error);
-
-  // Held without delete sharing, so the folder cannot be renamed or removed while in use.
-  made.folder_handle_ =
-      CreateFileW(made.folder_.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (made.folder_handle_ == INVALID_HANDLE_VALUE) {
-    made.folder_handle_ = nullptr;
-    return failure(GetLastError());
-  }
   if (!file_id(made.folder_handle_, true)) return failure(ERROR_ACCESS_DENIED);
 
   made.file_ = made.folder_ / std::wstring(name);

@@ -29,6 +29,11 @@ bool process_is_elevated();
 // and Administrators only, inherited by what is made inside.
 std::wstring_view restricted_folder_sddl();
 
+// Makes the folder `folder` (whose parent exists) with the security descriptor (none: inherited) and
+// opens it in the same call, for listing, shared for reading and writing but not deleting; the
+// system's error code, ERROR_ALREADY_EXISTS when any entry has that name.
+unsigned long create_new_folder(const std::filesystem::path& folder, void* security_descriptor, void*& handle);
+
 // GetTempPathW's folder.
 std::optional<std::filesystem::path> temp_folder();
 

@@ -32,30 +32,39 @@ std::string key(std::string_view a, std::string_view b = {}, std::string_view c 
   return out;
 }
 
-void section(std::string& text, const std::string& key_path, std::initializer_list<RegValue> values) {
-  reg_section(text, key_path, std::span<const RegValue>(values.begin(), values.size()));
+bool section(std::string& text, const std::string& key_path, std::initializer_list<RegValue> values) {
+  return reg_section(text, key_path, std::span<const RegValue>(values.begin(), values.size()));
 }
 
 }  // namespace
 
-void reg_section(std::string& text, std::string_view key_path, std::span<const RegValue> values) {
+bool reg_section(std::string& text, std::string_view key_path, std::span<const RegValue> values) {
+  bool ok = true;
   text += '[';
   text += key_path;
   text += "]\r\n";
   for (const auto& v : values) {
-    text += v.name.empty() ? std::string("@") : reg_string(v.name);
+    const auto name = v.name.empty() ? std::optional<std::string>("@") : reg_string(v.name);
+    ok = ok && name.has_value();
+    text += name.value_or("\"\"");
     text += '=';
     text += v.data;
     text += "\r\n";
   }
   text += "\r\n";
+  return ok;
 }
 
-std::string build_reg_file(const InstallRequest& request) {
+std::string reg_line_break_error(Lang lang) {
+  return lang == Lang::Vi ? "Giá trị đăng ký không được chứa dấu xuống dòng."
+                          : "A registry value cannot contain a line break.";
+}
+
+std::optional<std::string> build_reg_file(const InstallRequest& request) {
   return build_reg_file(request, required_bytes(request.apps, request.shell_extension));
 }
 
-std::string build_reg_file(const InstallRequest& request, std::uint64_t required) {
+std::optional<std::string> build_reg_file(const InstallRequest& request, std::uint64_t required) {
   const Lang lang = request.lang;
   const std::string dir = win_path::display(request.dir);
   // A folder that already ends in a separator (a drive root) gets no second one.
@@ -64,11 +73,16 @@ std::string build_reg_file(const InstallRequest& request, std::uint64_t required
     return dir_ends_in_separator ? key(dir, tail) : key(dir, "\\", tail);
   };
   const std::string suite_icon = in_dir("icons\\nuvra-office.ico");
-  const auto s = [](std::string_view tail) { return std::string(reg_string(tail)); };
+  bool ok = true;
+  const auto s = [&ok](std::string_view tail) {
+    auto quoted = reg_string(tail);
+    ok = ok && quoted.has_value();
+    return quoted.value_or("\"\"");
+  };
 
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-  section(text, std::string(kUninstallEntry),
+  ok &= section(text, std::string(kUninstallEntry),
           {{"DisplayName", s("Nuvra Office")},
            {"DisplayVersion", s(kProgramVersion)},
            {"Publisher", s("Nuvra Office")},
@@ -87,56 +101,57 @@ std::string build_reg_file(const InstallRequest& request, std::uint64_t required
     const std::string open_command = key("\"", exe_path, "\" \"%1\"");
     const std::string application = key(kSoftware, "\\Classes\\Applications\\", exe);
 
-    section(text, key(kSoftware, "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\", exe),
+    ok &= section(text, key(kSoftware, "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\", exe),
             {{"", s(exe_path)}, {"Path", s(dir)}});
-    section(text, application, {{"FriendlyAppName", s(title)}});
-    section(text, key(application, "\\shell\\open\\command"), {{"", s(open_command)}});
-    reg_section(text, key(application, "\\SupportedTypes"), reg_supported_types(extensions(app)));
+    ok &= section(text, application, {{"FriendlyAppName", s(title)}});
+    ok &= section(text, key(application, "\\shell\\open\\command"), {{"", s(open_command)}});
+    ok &= reg_section(text, key(application, "\\SupportedTypes"), reg_supported_types(extensions(app)));
 
     if (!request.file_associations) continue;
 
     const std::string id(prog_id(app));
     const std::string type(type_name(app, lang));
     const std::string prog = key(kSoftware, "\\Classes\\", id);
-    section(text, prog, {{"", s(type)}, {"FriendlyTypeName", s(type)}});
-    section(text, key(prog, "\\DefaultIcon"), {{"", s(in_dir(key("icons\\", file_icon(app))))}});
-    section(text, key(prog, "\\shell\\open"), {{"FriendlyAppName", s(title)}});
-    section(text, key(prog, "\\shell\\open\\command"), {{"", s(open_command)}});
+    ok &= section(text, prog, {{"", s(type)}, {"FriendlyTypeName", s(type)}});
+    ok &= section(text, key(prog, "\\DefaultIcon"), {{"", s(in_dir(key("icons\\", file_icon(app))))}});
+    ok &= section(text, key(prog, "\\shell\\open"), {{"FriendlyAppName", s(title)}});
+    ok &= section(text, key(prog, "\\shell\\open\\command"), {{"", s(open_command)}});
     if (request.shell_extension && app != AppId::Pdf) {
-      section(text, key(prog, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
+      ok &= section(text, key(prog, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
     }
     for (const std::string_view ext : extensions(app)) {
-      section(text, key(kSoftware, "\\Classes\\.", ext, "\\OpenWithProgids"), {{id, "hex(0):"}});
+      ok &= section(text, key(kSoftware, "\\Classes\\.", ext, "\\OpenWithProgids"), {{id, "hex(0):"}});
       associations.push_back({key(".", ext), id});
     }
     if (app == AppId::GhiChu) {
       const std::string nbk = key(kSoftware, "\\Classes\\.nbk");
-      section(text, nbk, {{"", s(id)}, {"Content Type", s("application/vnd.nuvraoffice.notebook")}});
+      ok &= section(text, nbk, {{"", s(id)}, {"Content Type", s("application/vnd.nuvraoffice.notebook")}});
       if (request.shell_extension) {
-        section(text, key(nbk, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
+        ok &= section(text, key(nbk, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
       }
     }
   }
 
   if (request.shell_extension) {
     const std::string clsid = key(kSoftware, "\\Classes\\CLSID\\", kThumbnailProviderClsid);
-    section(text, clsid, {{"", s("Nuvra Office Thumbnail Provider")}});
-    section(text, key(clsid, "\\InprocServer32"),
+    ok &= section(text, clsid, {{"", s("Nuvra Office Thumbnail Provider")}});
+    ok &= section(text, key(clsid, "\\InprocServer32"),
             {{"", s(in_dir("nuvra_shell.dll"))}, {"ThreadingModel", s("Apartment")}});
   }
 
   if (request.file_associations && !associations.empty()) {
     const std::string capabilities = key("HKEY_LOCAL_MACHINE\\", kCapabilities);
-    section(text, capabilities,
+    ok &= section(text, capabilities,
             {{"ApplicationName", s("Nuvra Office")},
              {"ApplicationDescription",
               s(lang == Lang::Vi ? "Bộ ứng dụng văn phòng của người Việt" : "Office suite made in Vietnam")},
              {"ApplicationIcon", s(suite_icon)}});
     std::vector<RegValue> file_associations;
     for (const auto& a : associations) file_associations.push_back({a.name, s(a.data)});
-    reg_section(text, key(capabilities, "\\FileAssociations"), file_associations);
-    section(text, key(kSoftware, "\\RegisteredApplications"), {{"Nuvra Office", s(kCapabilities)}});
+    ok &= reg_section(text, key(capabilities, "\\FileAssociations"), file_associations);
+    ok &= section(text, key(kSoftware, "\\RegisteredApplications"), {{"Nuvra Office", s(kCapabilities)}});
   }
+  if (!ok) return std::nullopt;
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,13 +16,17 @@ namespace nuvra_setup {
 inline constexpr std::string_view kThumbnailProviderClsid = "{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}";
 inline constexpr std::string_view kThumbnailHandlerIid = "{E357FCCD-A995-4576-B01F-234630154E96}";
 
-// Appends "[key]", one line per value ("@" names the default value) and an empty line.
-void reg_section(std::string& text, std::string_view key, std::span<const RegValue> values);
+// Appends "[key]", one line per value ("@" names the default value) and an empty line. False when a
+// value's name holds a line break (that name is left empty).
+bool reg_section(std::string& text, std::string_view key, std::span<const RegValue> values);
 
-// The whole file for the request, every line ending in CR LF.
-std::string build_reg_file(const InstallRequest& request);
+// The whole file for the request, every line ending in CR LF; none when a value would hold a line break.
+std::optional<std::string> build_reg_file(const InstallRequest& request);
 // The same with the install's size given rather than computed.
-std::string build_reg_file(const InstallRequest& request, std::uint64_t required);
+std::optional<std::string> build_reg_file(const InstallRequest& request, std::uint64_t required);
+
+// The Registry step's text for a file that build_reg_file refused.
+std::string reg_line_break_error(Lang lang);
 
 // The text as the file is stored: UTF-16LE after the byte-order mark FF FE.
 std::vector<std::uint8_t> reg_file_bytes(std::string_view text);

@@ -2,7 +2,8 @@
 
 namespace nuvra_setup {
 
-std::string reg_string(std::string_view text) {
+std::optional<std::string> reg_string(std::string_view text) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';

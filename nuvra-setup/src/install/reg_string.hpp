@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,9 @@ struct RegValue {
   bool operator==(const RegValue&) const = default;
 };
 
-// The text as a quoted registry string: backslashes doubled, then double quotes escaped.
-std::string reg_string(std::string_view text);
+// The text as a quoted registry string: backslashes doubled, then double quotes escaped. None when
+// the text holds a CR or LF: the file has no escape for them, and a raw one would end the line there
+// and let the rest be read as lines of its own.
+std::optional<std::string> reg_string(std::string_view text);
 
 }  // namespace nuvra_setup

@@ -38,7 +38,7 @@ StepResult fail(const std::error_code& error) { return StepResult::failure(io_er
 
 StepResult prepare(const InstallRequest& request) {
   const fs::path& dir = request.dir;
-  if (const auto error = create_dir_all(dir)) {
+  if (const auto error = create_install_dir(dir)) {
     return StepResult::failure(win_path::display(dir) + ": " + io_error_string(error));
   }
   if (const auto error = create_dir_all(win_path::join(dir, L"icons"))) return fail(error);
@@ -143,7 +143,11 @@ StepResult run_step(const InstallRequest& request, const InstallStep& step) {
     case InstallStep::Icons: return icons(request);
     case InstallStep::Uninstaller: return uninstaller(request);
     case InstallStep::Settings: return settings(request);
-    case InstallStep::Registry: return import_reg_text(build_reg_file(request), system_tool(L"reg.exe"));
+    case InstallStep::Registry: {
+      const auto text = build_reg_file(request);
+      if (!text) return StepResult::failure(reg_line_break_error(request.lang));
+      return import_reg_text(*text, system_tool(L"reg.exe"));
+    }
     case InstallStep::Shortcuts: return create_shortcuts(request);
   }
   return StepResult::success();

@@ -1,5 +1,7 @@
 #include "install/win_path.hpp"
 
+#include <windows.h>
+
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup::win_path {
@@ -89,6 +91,58 @@ bool same_component(const Component& a, const Component& b) {
     default:
       return true;
   }
+}
+
+// Windows' own case-insensitive comparison of names (its upper-case table, no locale).
+bool same_name(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+// A path as Windows resolves it: the prefix in its plain form, whether it is rooted, the names.
+struct Resolved {
+  std::optional<Prefix> prefix;
+  bool rooted = false;
+  std::vector<Component> names;  // Normal and ParentDir components
+};
+
+Resolved resolved(const fs::path& path) {
+  Parsed p = parse(path.native());
+  Resolved r{std::move(p.prefix), p.has_root, {}};
+  if (r.prefix) {
+    Prefix& x = *r.prefix;
+    // "//?/C:" and "\\?/C:" parse as a share "C:" on a server "?", but Windows reads them as \\.\C:.
+    const bool slashed_device = x.kind == PrefixKind::Unc && (x.first == L"?" || x.first == L".");
+    const std::wstring& device = slashed_device ? x.second : x.first;
+    const bool device_drive =
+        (x.kind == PrefixKind::DeviceNs || slashed_device) && device.size() == 2 && is_drive(device);
+    if (x.kind == PrefixKind::VerbatimDisk || device_drive) {
+      x = Prefix{PrefixKind::Disk, 0, device_drive ? ascii_upper(device[0]) : x.drive, {}, {}};
+    } else if (x.kind == PrefixKind::VerbatimUnc) {
+      x.kind = PrefixKind::Unc;
+    }
+  }
+  for (auto& c : p.comps) {
+    if (c.kind == ComponentKind::Normal || c.kind == ComponentKind::ParentDir) r.names.push_back(std::move(c));
+  }
+  return r;
+}
+
+bool same_resolved_prefix(const std::optional<Prefix>& a, const std::optional<Prefix>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->kind == b->kind && a->drive == b->drive && same_name(a->first, b->first) &&
+         same_name(a->second, b->second);
+}
+
+bool resolved_starts_with(const Resolved& a, const Resolved& b) {
+  if (!same_resolved_prefix(a.prefix, b.prefix) || a.rooted != b.rooted || b.names.size() > a.names.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < b.names.size(); ++i) {
+    if (a.names[i].kind != b.names[i].kind || !same_name(a.names[i].text, b.names[i].text)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -188,6 +242,16 @@ bool equal(const fs::path& a, const fs::path& b) {
     if (!same_component(ca[i], cb[i])) return false;
   }
   return true;
+}
+
+bool starts_with_folder(const fs::path& path, const fs::path& base) {
+  return resolved_starts_with(resolved(path), resolved(base));
+}
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  const Resolved ra = resolved(a);
+  const Resolved rb = resolved(b);
+  return ra.names.size() == rb.names.size() && resolved_starts_with(ra, rb);
 }
 
 bool ends_with_separator(const fs::path& path) {

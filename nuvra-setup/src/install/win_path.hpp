@@ -64,6 +64,12 @@ bool equal(const std::filesystem::path& a, const std::filesystem::path& b);
 
 bool ends_with_separator(const std::filesystem::path& path);
 
+// The same two tests as Windows resolves names: without regard to letter case, and with a drive or
+// share written in its \\?\ or \\.\ form (\\?\C:\x, \\.\C:\x, \\?\UNC\srv\share\x) taken
+// as its plain form. ".." is not resolved.
+bool starts_with_folder(const std::filesystem::path& path, const std::filesystem::path& base);
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // `name` appended with one separator between, none after a separator or a bare drive ("D:"
 // gives "D:name"); an absolute `name` replaces the path, a rooted one keeps only the prefix.
 std::filesystem::path join(const std::filesystem::path& base, const std::filesystem::path& name);

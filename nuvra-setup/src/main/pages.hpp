@@ -20,7 +20,7 @@ El done_page(const SetupApp& app);
 // What an install would do with the state of this moment, asked of the file system afresh.
 struct InstallCheck {
   InstallRequest request;
-  std::uint64_t needed = 0;
+  std::uint64_t needed = 0;  // space_needed of the request
   StepResult result;  // validate_install_dir of the request's folder
   // The free space of the folder's drive, asked once for the check and the space line; none when
   // it cannot be read or the path failed before the space was asked for.

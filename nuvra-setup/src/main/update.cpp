@@ -125,7 +125,7 @@ Task apply(SetupApp& app, const Message::Install&) {
   const InstallRequest request = install_request(app);
   app.path_text = win_path::display(request.dir);
   app.resolved_dir = request.dir;
-  const std::uint64_t need = required_bytes(request.apps, request.shell_extension);
+  const std::uint64_t need = space_needed(request);
   StepResult valid = validate_install_dir(app.path_text, need, app.lang);
   if (!valid.ok()) {
     app.install_status = InstallStatus::Failed{std::move(*valid.error)};
