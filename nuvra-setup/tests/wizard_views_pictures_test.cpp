@@ -12,11 +12,12 @@ namespace {
 using namespace views_test;
 using pictures::expect_matches_reference;
 
-// The same on every machine: the default folder, which no test installs into, and a fixed free
-// space for its drive.
+// The same on every machine: the default folder, which no test installs into, a fixed free space
+// for its drive and a fixed space needed (the real one counts this test program's size).
 SetupApp picture_state(Lang lang, bool uninstall = false) {
   SetupApp app = wizard_state(lang, L"C:\\Program Files\\Nuvra Office", uninstall);
   app.fixed_free_space = std::uint64_t{118} << 30;
+  app.fixed_space_needed = std::uint64_t{183} << 20;
   return app;
 }
 

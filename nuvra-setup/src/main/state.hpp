@@ -51,8 +51,10 @@ struct SetupApp {
   std::optional<Preset> preset = Preset::Everything;  // none: a custom selection
   std::optional<AppId> open_after;                    // what the Finish page offers to open
   // Set only for pictures that must look the same on every machine: the free space the Install
-  // page shows and checks instead of asking the drive.
+  // page shows and checks instead of asking the drive, and the space needed instead of counting it
+  // (which includes this program's own size).
   std::optional<std::uint64_t> fixed_free_space;
+  std::optional<std::uint64_t> fixed_space_needed;
 
   // The toolkit's hooks.
   static std::pair<SetupApp, gui::Task<Message>> boot(LaunchFlags flags);

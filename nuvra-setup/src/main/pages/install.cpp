@@ -238,7 +238,7 @@ El options_summary(const SetupApp& app) {
 InstallCheck install_check(const SetupApp& app) {
   InstallCheck c;
   c.request = install_request(app);
-  c.needed = space_needed(c.request);
+  c.needed = app.fixed_space_needed ? *app.fixed_space_needed : space_needed(c.request);
   // validate_install_dir in two halves, so that the drive is asked for its free space only once.
   c.result = validate_install_path(win_path::display(c.request.dir), app.lang);
   if (c.result.ok()) {
