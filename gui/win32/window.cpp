@@ -26,6 +26,11 @@ namespace {
 constexpr wchar_t kClassName[] = L"NuvraGuiWindow";
 constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr UINT_PTR kModalTimer = 1;
+// Wine maps a window's GPU surface some time after ShowWindow, and a frame presented before that
+// never shows; with damage tracking nothing may follow it. So the owner presents the frame again a
+// few times in the first two seconds.
+constexpr UINT_PTR kShownRepaintTimer = 2;
+constexpr int kShownRepaints = 8;
 constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 // What a worker's waker needs: the window, or nothing once it is gone.
@@ -108,6 +113,7 @@ struct Window::Impl {
   bool pumping = false;
   bool quit = false;
   bool shown = false;
+  int shown_repaints = 0;  // kShownRepaintTimer ticks so far
   bool tracking_leave = false;
   bool moving = false;  // a move-drag was asked for and has not ended
   unsigned buttons_down = 0;  // bit per platform::Button we reported pressed
@@ -272,6 +278,11 @@ struct Window::Impl {
         if (wp == kModalTimer) {
           KillTimer(hwnd, kModalTimer);
           if (in_modal) run_pump();
+          return 0;
+        }
+        if (wp == kShownRepaintTimer) {
+          if (++shown_repaints >= kShownRepaints || !frame_owner) KillTimer(hwnd, kShownRepaintTimer);
+          if (frame_owner) frame_owner->repaint();
           return 0;
         }
         break;
@@ -559,6 +570,7 @@ void Window::present(const Surface& frame, std::span<const IRect> damage) {
     impl_->shown = true;
     ShowWindow(impl_->hwnd, SW_SHOWNORMAL);
     UpdateWindow(impl_->hwnd);
+    if (impl_->frame_owner) SetTimer(impl_->hwnd, kShownRepaintTimer, 250, nullptr);
   }
 }
 
