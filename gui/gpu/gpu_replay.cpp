@@ -7,14 +7,15 @@
 #include <cstring>
 
 #include "gpu/gpu_state.hpp"
+#include "render/glyph_pen.hpp"
 #include "render/hash.hpp"
+#include "render/radii.hpp"
 
 namespace gui::gpu {
 
 namespace {
 
 constexpr std::uint64_t keep_frames = 240;  // caches drop what this many frames did not use
-constexpr int subpixel_steps = 4;
 constexpr float max_glyph_px = 2048;
 constexpr long long max_picture_pixels = 8192LL * 8192LL;
 
@@ -23,19 +24,6 @@ void premul_floats(std::uint32_t p, float out[4]) {
   out[1] = static_cast<float>((p >> 8) & 0xFF) / 255.f;
   out[2] = static_cast<float>(p & 0xFF) / 255.f;
   out[3] = static_cast<float>(p >> 24) / 255.f;
-}
-
-void fit_radii(float w, float h, std::array<float, 4>& r) {
-  for (float& v : r) v = std::max(0.f, v);
-  float f = 1;
-  const auto limit = [&](float side, float a, float b) {
-    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
-  };
-  limit(w, r[0], r[1]);
-  limit(w, r[3], r[2]);
-  limit(h, r[0], r[3]);
-  limit(h, r[1], r[2]);
-  for (float& v : r) v *= f;
 }
 
 std::uint32_t alpha8(float opacity) {
@@ -214,13 +202,7 @@ void Replay::draw_text(const DrawText& t) {
       const float gx = x + sg.x;
       const float reach = 4 * shaped.px;
       if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
-      const float fx = std::floor(gx);
-      int sub = static_cast<int>((gx - fx) * subpixel_steps + 0.5f);
-      int px = static_cast<int>(fx);
-      if (sub == subpixel_steps) {
-        sub = 0;
-        ++px;
-      }
+      const auto [px, sub] = glyph_pen(gx);
       const Glyph& glyph = g_.glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, g_.frame_number);
       if (glyph.width == 0) continue;
       const int gx0 = px + glyph.x0, gy0 = baseline + glyph.y0;

@@ -7,6 +7,7 @@
 #include "render/blend.hpp"
 #include "render/draw.hpp"
 #include "render/paint.hpp"
+#include "render/radii.hpp"
 
 namespace gui {
 
@@ -25,20 +26,6 @@ namespace {
 // Chords cut inside curves and lose about 2/3 x tolerance x perimeter of area; 0.02 px keeps a
 // 4 px radius within 1 %.
 constexpr float tolerance = 0.02f;
-
-// CSS rule: when adjacent radii overflow a side, all shrink by the same factor.
-void fit_radii(float w, float h, std::array<float, 4>& r) {
-  for (float& v : r) v = std::max(0.f, v);
-  float f = 1;
-  const auto limit = [&](float side, float a, float b) {
-    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
-  };
-  limit(w, r[0], r[1]);
-  limit(w, r[3], r[2]);
-  limit(h, r[0], r[3]);
-  limit(h, r[1], r[2]);
-  for (float& v : r) v *= f;
-}
 
 void add_shape(Rasterizer& raster, const Rect& r, const std::array<float, 4>& radii) {
   Path p;

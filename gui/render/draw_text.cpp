@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "render/draw.hpp"
+#include "render/glyph_pen.hpp"
 #include "render/hash.hpp"
 
 namespace gui {
 
 namespace {
 
-constexpr int subpixel_steps = 4;
 
 // Glyph bitmaps are made for em sizes up to this many device px; larger text is not drawn
 // (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
@@ -106,13 +106,7 @@ void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, 
       // Far outside the clip (or no number at all): a glyph's ink stays within a few ems of its pen.
       const float reach = 4 * shaped.px;
       if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
-      const float fx = std::floor(gx);
-      int sub = static_cast<int>((gx - fx) * subpixel_steps + 0.5f);
-      int px = static_cast<int>(fx);
-      if (sub == subpixel_steps) {
-        sub = 0;
-        ++px;
-      }
+      const auto [px, sub] = glyph_pen(gx);
       const Glyph& g = glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, cx.frame);
       if (g.width == 0) continue;
       const int gx0 = px + g.x0, gy0 = place.baseline + g.y0;
