@@ -21,6 +21,10 @@ std::filesystem::path current_install_dir(const SetupApp& app) {
   return normalize_install_dir(folder);
 }
 
+std::filesystem::path offered_install_dir(const SetupApp& app) {
+  return app.existing_install ? *app.existing_install : default_install_dir();
+}
+
 InstallRequest install_request(const SetupApp& app) {
   InstallRequest request;
   request.apps = selected_apps(app);

@@ -139,7 +139,7 @@ El location_card(const SetupApp& app, const InstallCheck& check) {
   }
 
   if (!installing) {
-    const fs::path default_folder = app.existing_install ? *app.existing_install : default_install_dir();
+    const fs::path default_folder = offered_install_dir(app);
     if (!win_path::equal(folder, default_folder)) {
       std::optional<Message> use_default;
       if (editable) use_default = Message::UseDefault{};
