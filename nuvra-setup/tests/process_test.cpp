@@ -112,8 +112,3 @@ TEST(Process, SystemToolsRunFromTheSystemFolder) {
   EXPECT_TRUE(failed.error->starts_with("reg query: ")) << *failed.error;
   EXPECT_TRUE(win_path::is_absolute(windows_dir()));
 }
-
-TEST(Process, TrimsUnicodeWhiteSpace) {
-  EXPECT_EQ(trim_white_space(" \t\r\n\u00A0x y\u3000\r\n"), "x y");
-  EXPECT_EQ(trim_white_space("\r\n"), "");
-}

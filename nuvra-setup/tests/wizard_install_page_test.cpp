@@ -32,8 +32,6 @@ class InstallPage : public ::testing::Test {
   TempDir dir_;
 };
 
-std::string pick(Lang lang, const char* vi, const char* en) { return lang == Lang::Vi ? vi : en; }
-
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 std::vector<std::string> texts_starting(const Sim& ui, std::string_view prefix) {

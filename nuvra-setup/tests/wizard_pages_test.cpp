@@ -30,8 +30,6 @@ class WizardPages : public ::testing::Test {
 // Scrolls the page area to its end, so the lower part of a long page can be reached.
 void scroll_page_down(Sim& ui) { ui.scroll({600, 300}, -60); }
 
-std::string pick(Lang lang, const char* vi, const char* en) { return lang == Lang::Vi ? vi : en; }
-
 TEST_F(WizardPages, IntroductionShowsItsTextsInBothLanguages) {
   for (Lang lang : {Lang::Vi, Lang::En}) {
     SCOPED_TRACE(lang == Lang::Vi ? "vi" : "en");

@@ -110,4 +110,6 @@ std::string_view tr(Lang lang, std::string_view key) {
   return key;
 }
 
+std::string pick(Lang lang, std::string_view vi, std::string_view en) { return std::string(lang == Lang::Vi ? vi : en); }
+
 }  // namespace nuvra_core

@@ -12,6 +12,7 @@
 #include "install/icon_files.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/win_path.hpp"
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -19,8 +20,6 @@ namespace nuvra_setup {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* pick(Lang lang, const char* vi, const char* en) { return lang == Lang::Vi ? vi : en; }
 
 bool is_suite_folder_name(std::wstring_view name) {
   if (name.size() != kSuiteFolderName.size()) return false;
@@ -108,7 +107,7 @@ std::wstring with_new_extension(std::string_view name) {
 // A name the install writes directly in its folder: the programs, the thumbnail handler (and an old
 // one moved aside), the uninstaller, each also as its ".new", the default settings, the write probe.
 bool is_suite_file_name(std::wstring_view name) {
-  std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension("Go cai dat Nuvra Office.exe"),
+  std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension(nuvra_core::to_utf8(kUninstallerName)),
                                   L"settings-default.toml", L".nuvra-write-test"};
   for (const auto app : nuvra_core::ALL_APPS) {
     names.push_back(nuvra_core::to_wide(exe_name(app)));

@@ -6,16 +6,12 @@
 #include <string_view>
 
 #include "install/install_request.hpp"
+#include "install/suite_names.hpp"
 
 // Where the suite goes: the existing installation, the default folder, the folder really used
 // for what the user typed, the checks before an install, free space and sizes for the user.
 // Every call looks again; nothing is cached.
 namespace nuvra_setup {
-
-inline constexpr std::wstring_view kSuiteFolderName = L"Nuvra Office";
-inline constexpr std::wstring_view kUninstallerName = L"Go cai dat Nuvra Office.exe";
-inline constexpr std::wstring_view kUninstallKey =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
 
 // The "InstallLocation" of the uninstall entry, while the uninstaller is present there.
 std::optional<std::filesystem::path> installed_location();

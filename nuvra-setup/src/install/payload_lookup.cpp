@@ -11,6 +11,7 @@
 #include "install/win_path.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
+#include "install/suite_names.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::uint64_t kMissingPayloadGuess = 25ull * 1024 * 1024;
 constexpr std::uint64_t kInstallSlack = 2ull * 1024 * 1024;
-constexpr std::wstring_view kUninstallerFile = L"Go cai dat Nuvra Office.exe";
 
 // The length of a plain file, not following a link; none for a folder, a link or nothing.
 std::optional<std::uint64_t> plain_file_size(const std::filesystem::path& path) {
@@ -104,7 +104,7 @@ std::uint64_t space_needed(const InstallRequest& request) {
     writes.push_back(overwriting(win_path::join(icons, nuvra_core::to_wide(icon.name)), icon.data.size()));
   }
   // The uninstaller is a copy of this program, unless this program is that copy.
-  const auto uninstaller = win_path::join(dir, std::wstring(kUninstallerFile));
+  const auto uninstaller = win_path::join(dir, std::wstring(kUninstallerName));
   const auto program = running_program_path();
   if (program && !win_path::same_folder(*program, uninstaller)) {
     writes.push_back(replacing(uninstaller, plain_file_size(*program).value_or(0)));

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <array>
 
 #include "install/file_io.hpp"
 #include "install/win_path.hpp"
+#include "texts/text_trim.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -61,30 +61,6 @@ fs::path folder_from(UINT (*query)(wchar_t*, UINT)) {
 
 UINT query_system(wchar_t* b, UINT n) { return GetSystemDirectoryW(b, n); }
 UINT query_windows(wchar_t* b, UINT n) { return GetSystemWindowsDirectoryW(b, n); }
-
-// Unicode White_Space, outside ASCII, as UTF-8.
-constexpr std::array<std::string_view, 17> kWideSpaces{
-    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F"};
-constexpr std::array<std::string_view, 2> kMoreSpaces{"\u205F", "\u3000"};
-
-std::size_t space_at_start(std::string_view s) {
-  if (s.empty()) return 0;
-  const char c = s.front();
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  for (auto w : kWideSpaces) if (s.starts_with(w)) return w.size();
-  for (auto w : kMoreSpaces) if (s.starts_with(w)) return w.size();
-  return 0;
-}
-
-std::size_t space_at_end(std::string_view s) {
-  if (s.empty()) return 0;
-  const char c = s.back();
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  for (auto w : kWideSpaces) if (s.ends_with(w)) return w.size();
-  for (auto w : kMoreSpaces) if (s.ends_with(w)) return w.size();
-  return 0;
-}
 
 }  // namespace
 
@@ -206,14 +182,9 @@ StepResult run_captured(const Command& command, std::string_view label) {
   const CapturedRun run = run_and_capture(command);
   if (run.start_error) return StepResult::failure(std::string(label) + ": " + *run.start_error);
   if (run.exit_code == 0) return StepResult::success();
-  return StepResult::failure(trim_white_space(std::string(label) + ": " + nuvra_core::utf8_lossy(run.out) +
-                                              nuvra_core::utf8_lossy(run.err)));
-}
-
-std::string trim_white_space(std::string_view text) {
-  while (const std::size_t n = space_at_start(text)) text.remove_prefix(n);
-  while (const std::size_t n = space_at_end(text)) text.remove_suffix(n);
-  return std::string(text);
+  const std::string message =
+      std::string(label) + ": " + nuvra_core::utf8_lossy(run.out) + nuvra_core::utf8_lossy(run.err);
+  return StepResult::failure(std::string(nuvra_core::trim_white_space(message)));
 }
 
 }  // namespace nuvra_setup

@@ -45,7 +45,4 @@ CapturedRun run_and_capture(const Command& command);
 // when the program cannot be started.
 StepResult run_captured(const Command& command, std::string_view label);
 
-// The text with white space removed at both ends.
-std::string trim_white_space(std::string_view text);
-
 }  // namespace nuvra_setup

@@ -5,6 +5,7 @@
 
 #include "install/app_data.hpp"
 #include "install/payload_sizes.hpp"
+#include "install/suite_names.hpp"
 #include "install/version.hpp"
 #include "install/win_path.hpp"
 #include "unicode/utf.hpp"
@@ -14,8 +15,6 @@ namespace nuvra_setup {
 namespace {
 
 constexpr std::string_view kSoftware = "HKEY_LOCAL_MACHINE\\SOFTWARE";
-constexpr std::string_view kUninstallEntry =
-    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
 constexpr std::string_view kCapabilities = "SOFTWARE\\Nuvra Office\\Capabilities";
 
 std::string dword(std::uint32_t value) {
@@ -82,13 +81,13 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
 
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-  ok &= section(text, std::string(kUninstallEntry),
+  ok &= section(text, "HKEY_LOCAL_MACHINE\\" + nuvra_core::to_utf8(kUninstallKey),
           {{"DisplayName", s("Nuvra Office")},
            {"DisplayVersion", s(kProgramVersion)},
            {"Publisher", s("Nuvra Office")},
            {"DisplayIcon", s(suite_icon)},
            {"InstallLocation", s(dir)},
-           {"UninstallString", s(key("\"", in_dir("Go cai dat Nuvra Office.exe"), "\" --uninstall"))},
+           {"UninstallString", s(key("\"", in_dir(nuvra_core::to_utf8(kUninstallerName)), "\" --uninstall"))},
            {"NoModify", dword(1)},
            {"NoRepair", dword(1)},
            {"EstimatedSize", dword(static_cast<std::uint32_t>(std::min<std::uint64_t>(required / 1024, 0xFFFFFFFF)))}});

@@ -16,6 +16,7 @@
 #include "install/reg_file.hpp"
 #include "install/running_program.hpp"
 #include "install/shortcuts_step.hpp"
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
 #include "settings/settings.hpp"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::wstring_view kUninstallerFile = L"Go cai dat Nuvra Office.exe";
 
 fs::path join(const fs::path& base, std::string_view utf8) {
   return win_path::join(base, fs::path(nuvra_core::to_wide(utf8)));
@@ -115,7 +115,7 @@ StepResult settings(const InstallRequest& request) {
 }  // namespace
 
 StepResult install_uninstaller(const fs::path& program, const fs::path& dir, Lang lang) {
-  const fs::path target = win_path::join(dir, fs::path(std::wstring(kUninstallerFile)));
+  const fs::path target = win_path::join(dir, fs::path(std::wstring(kUninstallerName)));
   if (win_path::equal(program, target)) return StepResult::success();
   // Streamed: the program carries the whole payload, which is not read into memory.
   return write_replacing(

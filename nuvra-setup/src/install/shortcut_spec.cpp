@@ -1,6 +1,7 @@
 #include "install/shortcut_spec.hpp"
 
 #include "install/app_data.hpp"
+#include "install/suite_names.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -40,7 +41,7 @@ std::vector<ShortcutSpec> install_shortcuts(const std::filesystem::path& dir, st
   const bool vi = lang == Lang::Vi;
   links.push_back(ShortcutSpec{
       .link = start / wide(vi ? "Gỡ cài đặt Nuvra Office.lnk" : "Uninstall Nuvra Office.lnk"),
-      .target = dir / L"Go cai dat Nuvra Office.exe",
+      .target = dir / kUninstallerName,
       .icon = dir / L"icons" / L"nuvra-office.ico",
       .description = vi ? "Gỡ Nuvra Office khỏi máy" : "Remove Nuvra Office",
       .working_dir = dir,

@@ -47,7 +47,7 @@ void reg_delete(const RegRunner& reg, std::vector<std::wstring> args) {
 
 void delete_registry(const RegRunner& reg) {
   const std::wstring s(kSoftware);
-  reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice"});
+  reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\" + std::wstring(kUninstallKey)});
   reg_delete(reg, {s + L"\\Classes\\CLSID\\" + to_wide(kThumbnailProviderClsid)});
   reg_delete(reg, {s + L"\\Nuvra Office"});
   reg_delete(reg, {s + L"\\Classes\\.nbk"});

@@ -9,8 +9,6 @@ namespace nuvra_setup {
 using gui::Fill;
 using gui::Fixed;
 
-std::string pick(Lang lang, std::string_view vi, std::string_view en) { return std::string(lang == Lang::Vi ? vi : en); }
-
 std::string shared_text(Lang lang, std::string_view key) { return std::string(nuvra_core::tr(lang, key)); }
 
 gui::Text colored_text(std::string content, float size, gui::Color color) {

@@ -8,6 +8,7 @@
 
 #include "main/message.hpp"
 #include "main/state.hpp"
+#include "texts/texts.hpp"
 #include "widget/widgets.hpp"
 
 namespace nuvra_setup {
@@ -23,8 +24,6 @@ inline const gui::FontSpec kBold{.weight = 700};
 inline constexpr int kLanguageCards = 1;
 inline constexpr int kPresetCards = 2;
 
-// The Vietnamese or the English text, as the interface language says.
-std::string pick(Lang lang, std::string_view vi, std::string_view en);
 // A shared text of the suite in the interface language.
 std::string shared_text(Lang lang, std::string_view key);
 

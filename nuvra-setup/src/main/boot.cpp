@@ -40,7 +40,7 @@ std::pair<SetupApp, gui::Task<Message>> SetupApp::boot(LaunchFlags flags) {
   app.selected.assign(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end());
   app.preset = Preset::Everything;
   app.current_theme = nuvra_ui::palette_theme(app.palette);
-  app.path_text = win_path::display(app.existing_install ? *app.existing_install : default_install_dir());
+  app.path_text = win_path::display(offered_install_dir(app));
 
   const auto art = gui::wizard_artwork();
   for (std::size_t i = 0; i < app.app_icons.size(); ++i) app.app_icons[i] = {nuvra_core::ALL_APPS[i], svg_of(art[i])};

@@ -2,7 +2,7 @@
 
 #include "install/install_dir.hpp"
 #include "main/state.hpp"
-#include "main/text_trim.hpp"
+#include "texts/text_trim.hpp"
 
 namespace nuvra_setup {
 
@@ -16,9 +16,13 @@ std::vector<AppId> selected_apps(const SetupApp& app) {
 
 std::filesystem::path current_install_dir(const SetupApp& app) {
   if (app.resolved_dir) return *app.resolved_dir;
-  const std::string_view folder = trim_quotes(trim_white_space(app.path_text));
+  const std::string_view folder = nuvra_core::trim_quotes(nuvra_core::trim_white_space(app.path_text));
   if (folder.empty()) return {};
   return normalize_install_dir(folder);
+}
+
+std::filesystem::path offered_install_dir(const SetupApp& app) {
+  return app.existing_install ? *app.existing_install : default_install_dir();
 }
 
 InstallRequest install_request(const SetupApp& app) {

@@ -75,6 +75,9 @@ std::vector<AppId> selected_apps(const SetupApp& app);
 // space and surrounding quotes and normalised; the empty path when nothing is left.
 std::filesystem::path current_install_dir(const SetupApp& app);
 
+// The folder offered until the user types one: the installation found at start, else the default.
+std::filesystem::path offered_install_dir(const SetupApp& app);
+
 // The request for the state of this moment.
 InstallRequest install_request(const SetupApp& app);
 

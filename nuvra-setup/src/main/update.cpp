@@ -115,7 +115,7 @@ Task apply(SetupApp& app, const Message::UseDefault&) {
   // Its button is not offered while installing; the running install keeps its folder regardless.
   if (app.install_status.installing()) return {};
   app.resolved_dir.reset();
-  app.path_text = win_path::display(app.existing_install ? *app.existing_install : default_install_dir());
+  app.path_text = win_path::display(offered_install_dir(app));
   clear_failure(app);
   return {};
 }

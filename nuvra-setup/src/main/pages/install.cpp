@@ -10,7 +10,7 @@
 #include "install/win_path.hpp"
 #include "main/pages.hpp"
 #include "main/styles.hpp"
-#include "main/text_trim.hpp"
+#include "texts/text_trim.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
@@ -130,7 +130,7 @@ El location_card(const SetupApp& app, const InstallCheck& check) {
   }
 
   // The typed folder already holds other files, so the suite goes one level down.
-  const std::string_view typed = trim_quotes(trim_white_space(app.path_text));
+  const std::string_view typed = nuvra_core::trim_quotes(nuvra_core::trim_white_space(app.path_text));
   if (!typed.empty() && check.result.ok() && !win_path::equal(folder, fs::path(nuvra_core::to_wide(typed)))) {
     col.push(colored_text(pick(lang, "Thư mục này đã có tệp khác nên sẽ cài vào thư mục con:",
                                "That folder already has other files, so Nuvra Office goes into:") +
@@ -139,7 +139,7 @@ El location_card(const SetupApp& app, const InstallCheck& check) {
   }
 
   if (!installing) {
-    const fs::path default_folder = app.existing_install ? *app.existing_install : default_install_dir();
+    const fs::path default_folder = offered_install_dir(app);
     if (!win_path::equal(folder, default_folder)) {
       std::optional<Message> use_default;
       if (editable) use_default = Message::UseDefault{};

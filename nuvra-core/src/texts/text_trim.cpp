@@ -1,8 +1,8 @@
-#include "main/text_trim.hpp"
+#include "texts/text_trim.hpp"
 
 #include <cstdint>
 
-namespace nuvra_setup {
+namespace nuvra_core {
 
 namespace {
 
@@ -12,13 +12,20 @@ bool is_white_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// Decodes the well-formed sequence of `len` bytes at `s`; anything else counts as no white space.
+// Decodes the well-formed sequence `s`; anything else counts as no white space.
 char32_t decode(std::string_view s) {
   const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
   switch (s.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-    case 3: return ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+    // A stray continuation byte is not U+0085 or U+00A0, nor an overlong form a space.
+    case 1: return b(0) < 0x80 ? b(0) : 0;
+    case 2: {
+      const char32_t c = ((b(0) & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+      return c >= 0x80 ? c : 0;
+    }
+    case 3: {
+      const char32_t c = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+      return c >= 0x800 ? c : 0;
+    }
     default: return 0;
   }
 }
@@ -74,4 +81,4 @@ std::string_view trim_quotes(std::string_view text) {
   return text;
 }
 
-}  // namespace nuvra_setup
+}  // namespace nuvra_core
