@@ -8,7 +8,14 @@ runs=${2:-30}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 run="$here/../../../scripts/wine-run"
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# One private copy of the prefix for all the runs (a copy per run would take most of the time).
+if [ "${NUVRA_FRESH_PREFIX:-0}" = 1 ]; then
+  "$run" cmd /c exit 0 >/dev/null 2>&1 || true  # makes the template prefix when missing
+  cp -a "${NUVRA_BUILD_DIR:?}/wineprefix" "$out/prefix"
+  export NUVRA_WINEPREFIX=$out/prefix NUVRA_FRESH_PREFIX=0
+fi
+cleanup() { [ -d "$out/prefix" ] && WINEPREFIX="$out/prefix" wineserver -k >/dev/null 2>&1; rm -rf "$out"; }
+trap cleanup EXIT
 fail=0
 for way in --by-close --by-exit; do
   bad=0
