@@ -6,7 +6,8 @@
 // and nothing else has run.
 //
 // A task still running on a worker when the run ends is left behind: the run returns at once and
-// the worker dies with the process.
+// the worker dies with the process, which the program therefore ends with end_process (system.hpp)
+// rather than by returning from its entry.
 #include <optional>
 #include <utility>
 

@@ -2,6 +2,8 @@
 
 #include "unicode/utf.hpp"
 
+#include <cstdio>
+
 namespace gui::win32 {
 namespace {
 
@@ -97,6 +99,11 @@ void request_dark_frame(HWND hwnd, bool dark) {
   if (!dwm().set_attribute) return;
   BOOL value = dark ? TRUE : FALSE;
   dwm().set_attribute(hwnd, kUseImmersiveDarkMode, &value, sizeof value);
+}
+
+void end_process(int status) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace gui::win32

@@ -25,4 +25,10 @@ void request_round_corners(HWND hwnd);
 void request_shadow(HWND hwnd);
 void request_dark_frame(HWND hwnd, bool dark);
 
+// Ends the process with `status` once a run is over. A worker may still be busy (or just ending)
+// then, and the C++ teardown (static destructors, thread exit) racing it crashes the process under
+// Wine; so the process ends here without it. Log records and the error line already went straight
+// to their handle; only the C runtime's streams are flushed.
+[[noreturn]] void end_process(int status);
+
 }  // namespace gui::win32
