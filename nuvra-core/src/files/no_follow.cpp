@@ -47,6 +47,8 @@ bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
          CSTR_EQUAL;
 }
 
+}  // namespace
+
 std::wstring full_path(const fs::path& path) {
   const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path.native();
@@ -55,8 +57,6 @@ std::wstring full_path(const fs::path& path) {
   if (got == 0 || got >= buffer.size()) return path.native();
   return std::wstring(buffer.data(), got);
 }
-
-}  // namespace
 
 bool is_plain_file_at(void* handle, const fs::path& path) {
   const HANDLE h = static_cast<HANDLE>(handle);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 // File operations for an elevated program working in folders that another user may control: a
 // link or junction met where a plain file or folder is expected is never followed.
@@ -24,5 +25,9 @@ PlainDelete delete_plain_file(const std::filesystem::path& path);
 // The path, or a folder above it, is a link or junction (a reparse point). Parts that do not
 // exist count as no link.
 bool has_link_on_path(const std::filesystem::path& path);
+
+// The absolute form of `path` as the system resolves it (current folder, "." and ".."); the path
+// itself when that fails.
+std::wstring full_path(const std::filesystem::path& path);
 
 }  // namespace nuvra_core::files

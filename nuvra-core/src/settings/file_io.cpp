@@ -43,19 +43,9 @@ bool is_folder(const fs::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::wstring full_path(const fs::path& path) {
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path.native();
-  std::wstring buffer(n, L'\0');
-  const DWORD got = GetFullPathNameW(path.c_str(), n, buffer.data(), nullptr);
-  if (got == 0 || got >= n) return path.native();
-  buffer.resize(got);
-  return buffer;
-}
-
 // The system's own form of a path, which a rename through a handle takes.
 std::wstring nt_path(const fs::path& path) {
-  const std::wstring full = full_path(path);
+  const std::wstring full = files::full_path(path);
   if (full.starts_with(L"\\\\?\\")) return L"\\??\\" + full.substr(4);
   if (full.starts_with(L"\\\\")) return L"\\??\\UNC\\" + full.substr(2);
   return L"\\??\\" + full;

@@ -126,16 +126,6 @@ void delete_own_copy() {
   }
 }
 
-std::wstring full_path(const fs::path& path) {
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path.native();
-  std::wstring buffer(n, L'\0');
-  const DWORD got = GetFullPathNameW(path.c_str(), n, buffer.data(), nullptr);
-  if (got == 0 || got >= n) return path.native();
-  buffer.resize(got);
-  return buffer;
-}
-
 std::wstring long_path(const std::wstring& path) {
   const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
   if (n == 0) return path;
@@ -153,7 +143,7 @@ std::wstring comparable_folder(const fs::path& path) {
   } else if (text.starts_with(L"\\\\?\\")) {
     text = text.substr(4);
   }
-  text = long_path(full_path(text));
+  text = long_path(nuvra_core::files::full_path(text));
   while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
   return text;
 }
