@@ -3,9 +3,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "beside_program.hpp"
@@ -136,8 +140,24 @@ TEST(PayloadFiles, EveryStreamIsOnePlainStreamWithAFittingIndex) {
 
 // Unpacked on all cores, the blocks reach the file in order; a damaged block fails the write with
 // the decoder's text and leaves no ".new" file; a failing write stops the unpacking with its text.
+// The two ways an install can take the bytes: appended in order, or each piece at its place as soon
+// as its block is unpacked.
+struct Delivery {
+  const char* what;
+  std::optional<std::string> (*write)(const PayloadEntry&, NewFile&);
+};
+const Delivery kDeliveries[] = {
+    {"in order",
+     [](const PayloadEntry& e, NewFile& out) { return unpack_payload(e, [&](auto piece) { return out.write(piece); }); }},
+    {"placed",
+     [](const PayloadEntry& e, NewFile& out) {
+       return unpack_payload_placed(e, [&](std::uint64_t at, auto piece) { return out.write_at(at, piece); });
+     }},
+};
+
 TEST(UnpackPayload, BlocksInOrderAndFailuresLeaveNothing) {
-  const std::size_t block = 256 * 1024;
+  // Not a multiple of the pieces a block is handed on in, so that blocks end part-way through one.
+  const std::size_t block = 300 * 1024;
   const auto original = sample_bytes(9 * block + 1234);
   const Blocked good = deflate_blocks(original, block);
   ASSERT_EQ(good.starts.size(), 10u);
@@ -151,12 +171,6 @@ TEST(UnpackPayload, BlocksInOrderAndFailuresLeaveNothing) {
 
   BesideProgram beside;
   const auto target = beside.folder() / L"payload-test-blocks.exe";
-  const auto written = write_replacing(
-      target, [&](NewFile& out) { return unpack_payload(entry, [&](auto piece) { return out.write(piece); }); },
-      Lang::Vi);
-  ASSERT_TRUE(written.ok()) << *written.error;
-  EXPECT_TRUE(read_all(target) == original);
-
   // A damaged middle block, a block cut short, and an index that points past the stream.
   auto damaged = good.data;
   for (std::size_t i = good.starts[4] + 10; i < good.starts[4] + 400; ++i) damaged[i] ^= 0x5A;
@@ -169,28 +183,78 @@ TEST(UnpackPayload, BlocksInOrderAndFailuresLeaveNothing) {
     std::span<const std::uint8_t> data;
     std::span<const std::uint32_t> starts;
   } cases[] = {{"damaged", damaged, good.starts}, {"cut", good.data, cut}, {"past", good.data, past}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PayloadEntry bad{"hong.exe", original.size(), c.data, c.starts, std::uint32_t(block)};
-    const auto failed = write_replacing(
-        target, [&](NewFile& out) { return unpack_payload(bad, [&](auto piece) { return out.write(piece); }); },
-        Lang::En);
-    ASSERT_TRUE(failed.error);
-    EXPECT_TRUE(failed.error->starts_with("Giải nén hong.exe lỗi: ")) << *failed.error;
-    EXPECT_GT(failed.error->size(), std::string("Giải nén hong.exe lỗi: ").size());
-    EXPECT_FALSE(std::filesystem::exists(beside.folder() / L"payload-test-blocks.new"));
-    EXPECT_TRUE(read_all(target) == original);  // the installed file is untouched
-    const PayloadEntry bad_table[] = {bad};
-    EXPECT_TRUE(load_payload(bad_table, "hong.exe").bytes.empty());
+
+  for (const auto& way : kDeliveries) {
+    SCOPED_TRACE(way.what);
+    const auto written =
+        write_replacing(target, [&](NewFile& out) { return way.write(entry, out); }, Lang::Vi);
+    ASSERT_TRUE(written.ok()) << *written.error;
+    EXPECT_TRUE(read_all(target) == original);
+
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const PayloadEntry bad{"hong.exe", original.size(), c.data, c.starts, std::uint32_t(block)};
+      const auto failed = write_replacing(target, [&](NewFile& out) { return way.write(bad, out); }, Lang::En);
+      ASSERT_TRUE(failed.error);
+      EXPECT_TRUE(failed.error->starts_with("Giải nén hong.exe lỗi: ")) << *failed.error;
+      EXPECT_GT(failed.error->size(), std::string("Giải nén hong.exe lỗi: ").size());
+      EXPECT_FALSE(std::filesystem::exists(beside.folder() / L"payload-test-blocks.new"));
+      EXPECT_TRUE(read_all(target) == original);  // the installed file is untouched
+      const PayloadEntry bad_table[] = {bad};
+      EXPECT_TRUE(load_payload(bad_table, "hong.exe").bytes.empty());
+    }
   }
 
+  const std::error_code full(ERROR_DISK_FULL, std::system_category());
   std::size_t handed = 0;
   const auto stopped = unpack_payload(entry, [&](std::span<const std::uint8_t> piece) {
     handed += piece.size();
-    return handed > 3 * block ? std::error_code(ERROR_DISK_FULL, std::system_category()) : std::error_code{};
+    return handed > 3 * block ? full : std::error_code{};
   });
-  EXPECT_EQ(stopped, io_error_string(std::error_code(ERROR_DISK_FULL, std::system_category())));
+  EXPECT_EQ(stopped, io_error_string(full));
+  std::atomic<std::size_t> placed{0};
+  const auto stopped_placed = unpack_payload_placed(entry, [&](std::uint64_t, std::span<const std::uint8_t> piece) {
+    return placed.fetch_add(piece.size()) > 3 * block ? full : std::error_code{};
+  });
+  EXPECT_EQ(stopped_placed, io_error_string(full));
   std::filesystem::remove(target);
+}
+
+// Placed pieces, from any number of threads, cover the file exactly once and hold its bytes, for an
+// indexed stream and for a plain one without an index.
+TEST(UnpackPayload, PlacedPiecesCoverTheFileOnce) {
+  const std::size_t block = 700 * 1024;
+  const auto original = sample_bytes(6 * block + 77);
+  const Blocked blocked = deflate_blocks(original, block);
+  const auto plain = deflate_raw(as_text(original));
+  const PayloadEntry entries[] = {
+      {"indexed.exe", original.size(), blocked.data, blocked.starts, std::uint32_t(block)},
+      {"plain.exe", original.size(), plain, {}, 0},
+  };
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(std::string(entry.name));
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, std::size_t>> pieces;
+    std::vector<std::uint8_t> out(original.size() + 1, 0xEE);
+    const auto error = unpack_payload_placed(entry, [&](std::uint64_t at, std::span<const std::uint8_t> piece) {
+      EXPECT_LE(piece.size(), std::size_t{1} << 20);
+      if (at + piece.size() > original.size()) return std::error_code(ERROR_HANDLE_EOF, std::system_category());
+      std::copy(piece.begin(), piece.end(), out.begin() + std::ptrdiff_t(at));
+      std::lock_guard lock(mutex);
+      pieces.emplace_back(at, piece.size());
+      return std::error_code{};
+    });
+    ASSERT_FALSE(error) << *error;
+    std::sort(pieces.begin(), pieces.end());
+    std::uint64_t next = 0;
+    for (const auto& [at, size] : pieces) {
+      EXPECT_EQ(at, next);
+      next = at + size;
+    }
+    EXPECT_EQ(next, original.size());
+    out.pop_back();
+    EXPECT_TRUE(out == original);
+  }
 }
 
 #if NUVRA_PAYLOAD_ALL_STANDINS

@@ -155,6 +155,22 @@ std::error_code NewFile::write(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+std::error_code NewFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
+  while (!bytes.empty()) {
+    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    if (!WriteFile(handle_, bytes.data(), piece, &written, &at)) return last_error();
+    if (written == 0) return win_error(ERROR_WRITE_FAULT);
+    bytes = bytes.subspan(written);
+    offset += written;
+  }
+  return {};
+}
+
 std::error_code NewFile::finish() {
   if (!handle_) return win_error(ERROR_INVALID_HANDLE);
   if (!CloseHandle(std::exchange(handle_, nullptr))) {

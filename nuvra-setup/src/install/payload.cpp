@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -88,36 +89,70 @@ std::optional<std::string> unpack_stream(const PayloadEntry& entry, const Payloa
   }
 }
 
-// One block of an indexed stream, unpacked whole into `out` (room for one byte more than a block,
-// so that a block longer than the index says is seen). Gives the decoder's text on failure.
-std::optional<std::string> unpack_block(z_stream& z, std::span<const std::uint8_t> input, bool last,
-                                        std::uint8_t* out, std::size_t block_bytes, std::size_t& produced) {
+// Where the bytes of one block go while it is unpacked: either a buffer that holds the whole block
+// (one byte more, so that a block longer than the index says is seen), or a window of `size` bytes
+// that is reused, each filling handed to `emit` with its offset in the block before the next.
+struct BlockOutput {
+  std::uint8_t* buffer = nullptr;
+  std::size_t size = 0;
+  bool whole = false;
+  std::function<std::optional<std::string>(std::size_t at, std::span<const std::uint8_t>)> emit;
+};
+
+struct BlockFailure {
+  std::string text;
+  bool from_sink = false;  // the text is the sink's own, not the decoder's
+};
+
+// One block of an indexed stream. `produced` is how many bytes it unpacked to.
+std::optional<BlockFailure> unpack_block(z_stream& z, std::span<const std::uint8_t> input, bool last,
+                                         std::size_t block_bytes, const BlockOutput& out, std::size_t& produced) {
   inflateReset(&z);
   z.next_in = const_cast<Bytef*>(input.data());
   z.avail_in = static_cast<uInt>(input.size());
-  z.next_out = out;
-  z.avail_out = static_cast<uInt>(block_bytes + 1);
-  const int rc = inflate(&z, Z_SYNC_FLUSH);
-  produced = block_bytes + 1 - z.avail_out;
-  if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return decoder_error(z, rc);
-  if (produced > block_bytes) return "a block unpacks to more than the index says";
+  produced = 0;
+  int rc = Z_OK;
+  for (;;) {
+    const std::size_t room = out.whole ? block_bytes + 1 : std::min(out.size, block_bytes + 1 - produced);
+    std::uint8_t* const at = out.whole ? out.buffer + produced : out.buffer;
+    z.next_out = at;
+    z.avail_out = static_cast<uInt>(out.whole ? room - produced : room);
+    const uInt offered = z.avail_out;
+    rc = inflate(&z, Z_SYNC_FLUSH);
+    const std::size_t got = offered - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return BlockFailure{decoder_error(z, rc)};
+    if (produced + got > block_bytes) return BlockFailure{"a block unpacks to more than the index says"};
+    if (got > 0 && out.emit) {
+      if (auto text = out.emit(produced, {at, got})) return BlockFailure{std::move(*text), true};
+    }
+    produced += got;
+    // Room left over means the decoder stopped for want of input, or at the stream's end.
+    if (rc == Z_STREAM_END || z.avail_out != 0) break;
+  }
   if (last) {
-    if (rc != Z_STREAM_END) return decoder_error(z, rc);
+    if (rc != Z_STREAM_END) return BlockFailure{decoder_error(z, rc)};
     return std::nullopt;
   }
-  if (rc == Z_STREAM_END) return "the stream ends before its last block";
-  if (produced < block_bytes || z.avail_in != 0) return decoder_error(z, rc);
+  if (rc == Z_STREAM_END) return BlockFailure{"the stream ends before its last block"};
+  if (produced < block_bytes || z.avail_in != 0) return BlockFailure{decoder_error(z, rc)};
   return std::nullopt;
 }
 
-// The blocks on all cores; each is handed to the sink once all blocks before it have been.
-std::optional<std::string> unpack_blocks(const PayloadEntry& entry, const PayloadSink& sink) {
+// Each core's window when blocks go straight to their place: small, so that it comes from memory
+// the process already has rather than fresh pages, which cost more than the unpacking on some
+// machines.
+constexpr std::size_t kPlacedWindow = 256u << 10;
+
+// The blocks on all cores. In order, each block is unpacked whole and waits until all blocks before
+// it were handed on; otherwise its bytes go to their place as they are unpacked, through a small
+// window, so no core waits for another.
+std::optional<std::string> unpack_blocks(const PayloadEntry& entry, const PlacedSink& sink, bool in_order) {
   const std::size_t count = entry.blocks.size();
   std::atomic<std::size_t> next_block{0};
   std::mutex mutex;
   std::condition_variable turn;
-  std::size_t next_out = 0;  // the block whose bytes go to the sink next
-  bool stop = false;
+  std::size_t next_out = 0;  // in order: the block whose bytes go to the sink next
+  std::atomic<bool> stop{false};
   std::optional<std::string> error;
   std::size_t error_block = std::numeric_limits<std::size_t>::max();
 
@@ -139,9 +174,19 @@ std::optional<std::string> unpack_blocks(const PayloadEntry& entry, const Payloa
       fail(0, damaged_text(entry.name, "inflateInit2 failed"));
       return;
     }
+    const std::size_t block_bytes = entry.block_bytes;
     // Not zero-filled: every byte handed on was written by the decoder.
-    const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[std::size_t{entry.block_bytes} + 1]);
-    for (;;) {
+    const std::size_t size = in_order ? block_bytes + 1 : std::min(kPlacedWindow, block_bytes + 1);
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[size]);
+    std::uint64_t block_offset = 0;
+    BlockOutput out{buffer.get(), size, in_order, nullptr};
+    if (!in_order) {
+      out.emit = [&](std::size_t at, std::span<const std::uint8_t> piece) -> std::optional<std::string> {
+        if (const auto ec = sink(block_offset + at, piece)) return io_error_string(ec);
+        return std::nullopt;
+      };
+    }
+    while (!stop) {
       const std::size_t i = next_block.fetch_add(1);
       if (i >= count) return;
       const std::size_t begin = entry.blocks[i];
@@ -150,19 +195,21 @@ std::optional<std::string> unpack_blocks(const PayloadEntry& entry, const Payloa
         fail(i, damaged_text(entry.name, "the block index does not fit the stream"));
         return;
       }
+      block_offset = std::uint64_t{i} * block_bytes;
       std::size_t produced = 0;
-      if (auto text = unpack_block(in.z, entry.data.subspan(begin, end - begin), i + 1 == count, out.get(),
-                                   entry.block_bytes, produced)) {
-        fail(i, damaged_text(entry.name, *text));
+      if (auto failed = unpack_block(in.z, entry.data.subspan(begin, end - begin), i + 1 == count, block_bytes,
+                                     out, produced)) {
+        fail(i, failed->from_sink ? std::move(failed->text) : damaged_text(entry.name, failed->text));
         return;
       }
+      if (!in_order) continue;
       {
         std::unique_lock lock(mutex);
         turn.wait(lock, [&] { return stop || next_out == i; });
         if (stop) return;
       }
       for (std::size_t at = 0; at < produced; at += kPiece) {
-        if (const auto ec = sink({out.get() + at, std::min(kPiece, produced - at)})) {
+        if (const auto ec = sink(block_offset + at, {buffer.get() + at, std::min(kPiece, produced - at)})) {
           fail(i, io_error_string(ec));
           return;
         }
@@ -200,7 +247,20 @@ const PayloadEntry* embedded_payload(std::string_view name) {
 
 std::optional<std::string> unpack_payload(const PayloadEntry& entry, const PayloadSink& sink) {
   if (entry.blocks.empty() || entry.block_bytes == 0) return unpack_stream(entry, sink);
-  return unpack_blocks(entry, sink);
+  return unpack_blocks(
+      entry, [&sink](std::uint64_t, std::span<const std::uint8_t> piece) { return sink(piece); }, true);
+}
+
+std::optional<std::string> unpack_payload_placed(const PayloadEntry& entry, const PlacedSink& sink) {
+  if (entry.blocks.empty() || entry.block_bytes == 0) {
+    std::uint64_t offset = 0;
+    return unpack_stream(entry, [&](std::span<const std::uint8_t> piece) {
+      const auto error = sink(offset, piece);
+      offset += piece.size();
+      return error;
+    });
+  }
+  return unpack_blocks(entry, sink, false);
 }
 
 PayloadBytes load_payload(std::span<const PayloadEntry> table, std::string_view name) {

@@ -51,4 +51,12 @@ using PayloadSink = std::function<std::error_code(std::span<const std::uint8_t>)
 // load_payload's text; a failure of the sink gives its error's text alone.
 std::optional<std::string> unpack_payload(const PayloadEntry& entry, const PayloadSink& sink);
 
+// Receives a piece of at most 1 MiB with the offset where it belongs in the unpacked file; called
+// from several threads at once, for pieces that never overlap.
+using PlacedSink = std::function<std::error_code(std::uint64_t offset, std::span<const std::uint8_t>)>;
+
+// As unpack_payload, but each block is handed on as soon as it is unpacked, in any order: together
+// the pieces cover the file exactly once. After an error no further piece is handed on.
+std::optional<std::string> unpack_payload_placed(const PayloadEntry& entry, const PlacedSink& sink);
+
 }  // namespace nuvra_setup

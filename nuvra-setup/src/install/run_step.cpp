@@ -51,11 +51,13 @@ StepResult prepare(const InstallRequest& request) {
   return StepResult::success();
 }
 
-// The payload file's bytes into `out`: an embedded one unpacked on all cores, any other read whole
-// from beside the program.
+// The payload file's bytes into `out`: an embedded one unpacked on all cores, each block written at
+// its place as soon as it is ready; any other read whole from beside the program.
 std::optional<std::string> payload_content(std::string_view name, NewFile& out) {
-  const auto write = [&out](std::span<const std::uint8_t> piece) { return out.write(piece); };
-  if (const PayloadEntry* entry = embedded_payload(name)) return unpack_payload(*entry, write);
+  if (const PayloadEntry* entry = embedded_payload(name)) {
+    return unpack_payload_placed(
+        *entry, [&out](std::uint64_t offset, std::span<const std::uint8_t> piece) { return out.write_at(offset, piece); });
+  }
   const PayloadBytes payload = load_payload(name);
   if (payload.error) return payload.error;
   if (const auto error = out.write(payload.bytes)) return io_error_string(error);
