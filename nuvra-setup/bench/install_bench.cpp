@@ -1,5 +1,5 @@
-// Times a whole install of all five apps with the thumbnail handler into a fresh folder, step by
-// step, and beside the Extract steps what this machine can do at best for the same bytes, measured
+// Times a whole install of all five apps with the thumbnail handler into the default folder (fresh:
+// each round is uninstalled), step by step, and beside the Extract steps what this machine can do at best for the same bytes, measured
 // by code of its own that shares nothing with the install: the same compressed blocks inflated with
 // plain zlib on all cores into buffers reused across rounds, then written to a new file in 1 MiB
 // pieces. Also prints the peak private memory of the process. Uninstalls after each round.
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "install/app_data.hpp"
+#include "install/install_dir.hpp"
 #include "install/install_request.hpp"
 #include "install/payload.hpp"
 #include "install/private_temp.hpp"
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   };
 
   for (int round = 0; round < rounds; ++round) {
-    request.dir = base / std::to_wstring(round) / L"Nuvra Office";
+    request.dir = default_install_dir();  // where a user's install goes; the uninstall removes it
     double total = 0;
     {
       PeakSampler sampler;

@@ -1,7 +1,8 @@
 // Times a whole install of all five apps with the thumbnail handler in the real window, from the
 // Install message to the first build of the Finish page, and the same request run step by step
 // without a window, alternately, each into a fresh folder (uninstalled after each round). The
-// ratio shows what the window's timer and redraws cost the install.
+// ratio shows what the window's timer and redraws cost the install. Both go into the default
+// folder, as a user's install would.
 // Writes the registry, the Start menu and the user's settings: run it in a throw-away prefix,
 //   NUVRA_FRESH_PREFIX=1 WINEDLLOVERRIDES=winemenubuilder.exe=d scripts/with-display scripts/wine-run
 //     build/nuvra-setup/nuvra_window_bench.exe [rounds] [--cpu]
@@ -19,8 +20,8 @@
 #include <vector>
 
 #include "install/app_data.hpp"
+#include "install/install_dir.hpp"
 #include "install/install_request.hpp"
-#include "install/private_temp.hpp"
 #include "install/run_step.hpp"
 #include "install/uninstall.hpp"
 #include "install/win_path.hpp"
@@ -64,7 +65,7 @@ std::optional<double> install_in_window(const fs::path& dir, const gui::AppSetti
     state.selected.assign(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end());
     state.preset = Preset::Everything;
     state.desktop_shortcuts = state.file_associations = state.shell_extension = true;
-    state.path_text = win_path::display(dir);
+    state.path_text = win_path::display(dir);  // the default folder, as a user would leave it
     state.step = WizardStep::Install;
     auto press = Task::perform([] {
       Sleep(500);
@@ -139,11 +140,6 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(argv[i]));
     }
   }
-  const auto temp = temp_folder();
-  if (!temp) {
-    std::printf("no temporary folder\n");
-    return 1;
-  }
   gui::FontBook fonts;
   if (!register_fonts(fonts)) {
     std::printf("the fonts were refused\n");
@@ -151,17 +147,18 @@ int main(int argc, char** argv) {
   }
   gui::AppSettings settings = app_settings(fonts);
   if (cpu) settings.renderer = gui::RendererChoice::Cpu;
-  const fs::path base = *temp / (L"nuvra-window-bench-" + std::to_wstring(GetCurrentProcessId()));
+  // Both installs go where a user's would, the default folder, which the uninstall removes again.
+  const fs::path dir = default_install_dir();
   std::vector<double> window_ms, steps_ms;
   for (int round = 0; round < rounds; ++round) {
-    const fs::path window_dir = base / (L"w" + std::to_wstring(round)) / L"Nuvra Office";
+    const fs::path& window_dir = dir;
     const auto w = install_in_window(window_dir, settings);
     if (!w) return 1;
     window_ms.push_back(*w);
     uninstall_task(nuvra_core::to_utf8(window_dir.native()), Lang::Vi);
 
     InstallRequest request{std::vector<AppId>(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end()),
-                           base / (L"s" + std::to_wstring(round)) / L"Nuvra Office",
+                           dir,
                            Lang::Vi,
                            true,
                            true,
@@ -172,8 +169,6 @@ int main(int argc, char** argv) {
     uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
     std::printf("round %d: window %.1f ms, steps alone %.1f ms\n", round + 1, *w, *s);
   }
-  std::error_code ignored;
-  fs::remove_all(base, ignored);
   const double w = median(window_ms), s = median(steps_ms);
   std::printf("\nInstall pressed to the Finish page, in the window: %.1f ms (median of %d)\n", w, rounds);
   std::printf("the same install step by step without a window:    %.1f ms\n", s);

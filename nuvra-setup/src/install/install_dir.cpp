@@ -75,8 +75,9 @@ std::optional<FileId> folder_id(const fs::path& folder) {
 bool inside_same_folder(const fs::path& path, const fs::path& folder) {
   const auto target = folder_id(folder);
   if (!target) return false;
+  // One open per level: a missing entry has no identity, and a file's never matches a folder's.
   for (std::optional<fs::path> at = path; at && !at->empty(); at = win_path::parent(*at)) {
-    if (is_folder(*at) && folder_id(*at) == target) return true;
+    if (folder_id(*at) == target) return true;
   }
   return false;
 }
