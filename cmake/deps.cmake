@@ -24,6 +24,11 @@ add_library(nuvra_zlib INTERFACE)
 target_link_libraries(nuvra_zlib INTERFACE ${NUVRA_ZLIB})
 target_include_directories(nuvra_zlib SYSTEM INTERFACE ${NUVRA_ZLIB_INCLUDE})
 
+# The helpers shared by the tests of the core, the suite's widgets and the setup program, all
+# header-only (test_support.hpp: a temporary folder, paths written in UTF-8, files read and
+# written, environment guards; folder links). The toolkit's own test support is gui/testing.
+set(NUVRA_TEST_SUPPORT_DIR ${PROJECT_SOURCE_DIR}/nuvra-setup/tests)
+
 # Every test executable: GoogleTest, run under Wine through the cross-compiling emulator.
 # nuvra_add_test(name SOURCES ... LIBS ... [FRESH_PREFIX] [OWN_DISPLAY])
 # OWN_DISPLAY: for tests that open windows; the test gets a fresh prefix and an X server of its own

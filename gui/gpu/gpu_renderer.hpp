@@ -1,5 +1,5 @@
 #pragma once
-// The Direct3D 11 renderer: replays the same display list as the software Renderer into a frame
+// The Direct3D 11 renderer: replays the same display list as the software renderer into a frame
 // texture of its own, from which a window's flip-model swap chain is filled and presented with
 // vertical sync, and from which tests read the frame back.
 //
@@ -40,7 +40,7 @@ class GpuRenderer {
   // "feature level 11.0, <adapter name>".
   std::string description() const;
 
-  // Draws `list` over `background` into the frame (made width x height device px). False with
+  // Renders `list` over `background` into the frame (made width x height device px). False with
   // the reason when the device is gone.
   bool render(const DisplayList& list, int width, int height, float scale, Color background, std::string& error);
   // Waits until the device has carried out everything asked so far (for timing).
@@ -54,7 +54,7 @@ class GpuRenderer {
   // tells the system which parts changed; empty means all of it.
   bool present(std::span<const IRect> damage, std::string& error);
   // Presents the last frame again (a window uncovered).
-  bool repaint(std::string& error) { return present({}, error); }
+  bool present_again(std::string& error) { return present({}, error); }
 
   // Marks the device lost, as a driver reset would; for the fallback tests.
   void lose_device();

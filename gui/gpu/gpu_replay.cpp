@@ -97,7 +97,7 @@ class Replay {
 
   bool flush();
   void draw_quad(const FillQuad& q);
-  void draw_text(const DrawText& t);
+  void draw_text(const DrawTextRun& t);
   void draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
                     std::optional<std::uint32_t> tint);
   void draw_image(const DrawImage& img);
@@ -174,7 +174,7 @@ void Replay::draw_quad(const FillQuad& q) {
   quad(visible, 0, 0, 0, 0, v);
 }
 
-void Replay::draw_text(const DrawText& t) {
+void Replay::draw_text(const DrawTextRun& t) {
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
   const FontBook::Impl& fonts = g_.fonts.impl();
@@ -392,7 +392,7 @@ bool Replay::run(const DisplayList& list, Color background) {
           using T = std::decay_t<decltype(c)>;
           if constexpr (std::is_same_v<T, FillQuad>) {
             draw_quad(c);
-          } else if constexpr (std::is_same_v<T, DrawText>) {
+          } else if constexpr (std::is_same_v<T, DrawTextRun>) {
             draw_text(c);
           } else if constexpr (std::is_same_v<T, DrawImage>) {
             draw_image(c);

@@ -2,8 +2,6 @@
 // The renderer's Direct3D objects and caches, shared by its device and replay halves.
 #include <d3d11.h>
 #include <dxgi1_2.h>
-// windows.h names a text drawing call DrawText; the toolkit's command of that name is meant here.
-#undef DrawText
 
 #include <deque>
 #include <unordered_map>

@@ -81,7 +81,7 @@ class SimulatorCore {
 
   // Replaces the view (after the program handled the messages), keeping widget state.
   void rebuild(WidgetPtr root);
-  DisplayList display_list() const { return ui_.draw(settings_.theme); }
+  DisplayList display_list() const { return ui_.paint(settings_.theme); }
   const UserInterface& ui() const { return ui_; }
   const SimulatorSettings& settings() const { return settings_; }
   // A readable listing of every widget, for failure messages.

@@ -23,11 +23,11 @@ Size device_size(Size logical, float scale) {
   return {side(logical.width), side(logical.height)};
 }
 
-Surface snapshot(const UserInterface& ui, const Theme& theme, Renderer& renderer) {
+Surface snapshot(const UserInterface& ui, const Theme& theme, SoftwareRenderer& renderer) {
   const Size d = device_size(ui.size(), ui.context().scale);
   Surface surface(static_cast<int>(d.width), static_cast<int>(d.height));
   renderer.clear(surface, theme.palette().background);
-  renderer.render(ui.draw(theme), surface, usable_scale(ui.context().scale));
+  renderer.render(ui.paint(theme), surface, usable_scale(ui.context().scale));
   return surface;
 }
 
@@ -36,7 +36,7 @@ Surface render_widget(WidgetPtr root, const SimulatorSettings& settings) {
   SimulatorSettings usable = settings;
   usable.scale = usable_scale(settings.scale);
   SimulatorCore core(std::move(root), std::move(usable));
-  Renderer renderer(settings.fonts != nullptr ? *settings.fonts : no_fonts);
+  SoftwareRenderer renderer(settings.fonts != nullptr ? *settings.fonts : no_fonts);
   return snapshot(core.ui(), settings.theme, renderer);
 }
 

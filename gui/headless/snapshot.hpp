@@ -1,19 +1,19 @@
 #pragma once
-// Pictures of a view without a window: the same UserInterface -> DisplayList -> Renderer path the
+// Pictures of a view without a window: the same UserInterface -> DisplayList -> SoftwareRenderer path the
 // window uses, at a logical size and a scale, into a surface, straight RGBA or a PNG file.
 #include <string>
 #include <vector>
 
 #include "headless/simulator.hpp"
-#include "render/surface.hpp"
+#include "render/software_renderer.hpp"
 
 namespace gui {
 
 // The device size of a logical size at `scale` (rounded, as the window does).
 Size device_size(Size logical, float scale);
 
-// Draws what `ui` shows now over the theme's background colour.
-Surface snapshot(const UserInterface& ui, const Theme& theme, Renderer& renderer);
+// Paints and renders what `ui` shows now over the theme's background colour.
+Surface snapshot(const UserInterface& ui, const Theme& theme, SoftwareRenderer& renderer);
 
 Surface render_widget(WidgetPtr root, const SimulatorSettings& settings);
 

@@ -82,7 +82,7 @@ struct DamageTracker::Impl {
 
   explicit Impl(const FontBook& f) : fonts(f) {}
 
-  IRect text_box(const DrawText& t, float scale, const IRect& clip) {
+  IRect text_box(const DrawTextRun& t, float scale, const IRect& clip) {
     if ((to_premul(t.color) >> 24) == 0 || t.text.empty()) return {};
     const ShapedText& shaped = texts.get(fonts.impl(), t, scale, update);
     if (shaped.face < 0) return {};
@@ -109,7 +109,7 @@ struct DamageTracker::Impl {
             using T = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<T, FillQuad> || std::is_same_v<T, DrawImage> || std::is_same_v<T, DrawSvg>) {
               out.items.push_back({i, out.contexts.size() - 1, snap(c.bounds, scale).intersect(clip)});
-            } else if constexpr (std::is_same_v<T, DrawText>) {
+            } else if constexpr (std::is_same_v<T, DrawTextRun>) {
               out.items.push_back({i, out.contexts.size() - 1, text_box(c, scale, clip)});
             } else if constexpr (std::is_same_v<T, PushClip>) {
               clips.push_back(snap(c.bounds, scale).intersect(clip));

@@ -1,6 +1,14 @@
 #pragma once
-// What widgets draw, recorded as plain commands in logical px and replayed by the renderer
-// at the device scale. Comparing two lists tells whether a frame changed.
+// What widgets paint, recorded as plain commands in logical px and replayed by a renderer at
+// the device scale. Comparing two lists tells whether a frame changed.
+//
+// The toolkit's words for the steps of a frame, each meaning one thing:
+// - paint: widgets turn the element tree into a display list (Widget::paint, PaintContext);
+// - render: turn a display list into pixels (SoftwareRenderer, gpu::GpuRenderer, FrameRenderer),
+//   or an SVG document (render_svg);
+// - draw_*: the rasterising primitives a renderer runs per command (render/draw.hpp);
+// - present: the window shows rendered pixels (Platform::present, DibPresenter);
+// - redraw: a request for a new frame (paint, then render).
 #include <array>
 #include <limits>
 #include <optional>
@@ -30,14 +38,14 @@ struct FillQuad {
 // Text laid out inside `bounds` exactly as FontBook::layout would with `max_width`: the first
 // line's top at bounds.y, one line height per line, each line placed across bounds.width by
 // `align`. Nothing clips the text to `bounds`; a PushClip does that where wanted.
-struct DrawText {
+struct DrawTextRun {
   std::string text;
   TextStyle style;
   Rect bounds;
   float max_width = std::numeric_limits<float>::infinity();  // the wrapping width used for measuring
   Color color;
   TextAlign align = TextAlign::Left;
-  bool operator==(const DrawText&) const = default;
+  bool operator==(const DrawTextRun&) const = default;
 };
 
 enum class ImageFilter { Linear, Nearest };
@@ -75,7 +83,7 @@ struct PopLayer {
   bool operator==(const PopLayer&) const = default;
 };
 
-using DrawCommand = std::variant<FillQuad, DrawText, DrawImage, DrawSvg, PushClip, PopClip, PushLayer, PopLayer>;
+using DrawCommand = std::variant<FillQuad, DrawTextRun, DrawImage, DrawSvg, PushClip, PopClip, PushLayer, PopLayer>;
 
 struct DisplayList {
   std::vector<DrawCommand> commands;

@@ -52,7 +52,7 @@ class GlyphCache {
 
 class TextCache {
  public:
-  const ShapedText& get(const FontBook::Impl& fonts, const DrawText& text, float scale, std::uint64_t frame);
+  const ShapedText& get(const FontBook::Impl& fonts, const DrawTextRun& text, float scale, std::uint64_t frame);
   void evict(std::uint64_t older_than);
 
  private:
@@ -67,7 +67,7 @@ class TextCache {
   std::unordered_multimap<std::uint64_t, Entry> entries_;
 };
 
-void draw_text(DrawContext& cx, const DrawText& text, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs);
+void draw_text(DrawContext& cx, const DrawTextRun& text, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs);
 
 // Where line `line` of a shaped text stands: its pen start and baseline in device px, and the
 // box its glyphs are kept in (an em beside the line, two above the baseline and one below).
@@ -76,7 +76,7 @@ struct LinePlace {
   int baseline;
   IRect box;
 };
-LinePlace place_line(const DrawText& text, const ShapedText& shaped, std::size_t line, float scale);
+LinePlace place_line(const DrawTextRun& text, const ShapedText& shaped, std::size_t line, float scale);
 
 class PictureCache {
  public:

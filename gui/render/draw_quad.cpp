@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "render/blend.hpp"
+#include "render/coverage_sinks.hpp"
 #include "render/draw.hpp"
-#include "render/paint.hpp"
 #include "render/radii.hpp"
 
 namespace gui {

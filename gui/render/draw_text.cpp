@@ -17,7 +17,7 @@ namespace {
 // (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
 constexpr float max_glyph_px = 2048;
 
-std::uint64_t text_key(const DrawText& t, float scale) {
+std::uint64_t text_key(const DrawTextRun& t, float scale) {
   std::uint64_t h = fnv1a(t.text.data(), t.text.size());
   h = fnv1a(t.style.font.family.data(), t.style.font.family.size(), h);
   const float nums[] = {t.style.size, t.style.line_height, t.max_width, scale,
@@ -55,7 +55,7 @@ void GlyphCache::evict(std::uint64_t older_than) {
   std::erase_if(glyphs_, [&](const auto& kv) { return kv.second.used < older_than; });
 }
 
-const ShapedText& TextCache::get(const FontBook::Impl& fonts, const DrawText& t, float scale, std::uint64_t frame) {
+const ShapedText& TextCache::get(const FontBook::Impl& fonts, const DrawTextRun& t, float scale, std::uint64_t frame) {
   const std::uint64_t key = text_key(t, scale);
   auto [first, last] = entries_.equal_range(key);
   for (auto it = first; it != last; ++it) {
@@ -74,7 +74,7 @@ void TextCache::evict(std::uint64_t older_than) {
   std::erase_if(entries_, [&](const auto& kv) { return kv.second.used < older_than; });
 }
 
-LinePlace place_line(const DrawText& t, const ShapedText& shaped, std::size_t li, float scale) {
+LinePlace place_line(const DrawTextRun& t, const ShapedText& shaped, std::size_t li, float scale) {
   const ShapedLine& line = shaped.lines[li];
   float x = t.bounds.x * scale;
   const float width = t.bounds.width * scale;
@@ -88,7 +88,7 @@ LinePlace place_line(const DrawText& t, const ShapedText& shaped, std::size_t li
                              device_px(std::ceil(box.bottom()))}};
 }
 
-void draw_text(DrawContext& cx, const DrawText& t, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs) {
+void draw_text(DrawContext& cx, const DrawTextRun& t, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs) {
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
   const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "render/paint.hpp"
+#include "render/coverage_sinks.hpp"
 #include "render/svg.hpp"
 
 namespace gui {

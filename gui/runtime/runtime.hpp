@@ -1,10 +1,10 @@
 #pragma once
 // The message loop of a running program, apart from the window system (Platform) and from what is
-// drawn (Screen). One turn: input events go through the view and become messages; finished tasks
+// shown (Screen). One turn: input events go through the view and become messages; finished tasks
 // and due timers add theirs; each message, in arrival order, is handed to `update`, its task is
 // carried out, the title, window mode and subscription are brought up to date and the view is
 // rebuilt, so the next event meets the new view. A message produced meanwhile (a `done` task) is
-// queued behind, never handled inside another. Then the frame is drawn once and shown.
+// queued behind, never handled inside another. Then the frame is painted and rendered once, and presented.
 //
 // A close request from the window system ends the run unless the program's close veto hook
 // gives a reason in the current state; then it is ignored (the platform also hears the reason, to

@@ -1,6 +1,6 @@
 #pragma once
-// The drawn side of a running program as the runtime drives it: the view of the current state,
-// fed with input, laid out and drawn into a frame. The real one builds the widget tree and
+// The visible side of a running program as the runtime drives it: the view of the current state,
+// fed with input, laid out, painted and rendered into a frame. The real one builds the widget tree and
 // renders it; the runtime's own tests use a scripted one.
 #include <optional>
 #include <span>
@@ -40,7 +40,7 @@ class Screen {
   virtual platform::CursorIcon cursor() const = 0;
   // The caret of the focused text input, if any (logical px).
   virtual std::optional<Rect> caret() const = 0;
-  // When the view needs drawing again without any input (a blinking caret).
+  // When the view needs a redraw without any input (a blinking caret).
   virtual std::optional<Clock::time_point> redraw_at() const = 0;
 };
 

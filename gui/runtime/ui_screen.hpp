@@ -1,18 +1,19 @@
 #pragma once
-// The Screen of a real program: its view hook's widgets in a UserInterface, drawn by a Painter.
+// The Screen of a real program: its view hook's widgets in a UserInterface, painted
+// into a display list and rendered by a FrameRenderer.
 // After every message the view is built anew and matched to the previous Tree, so focus, caret,
 // pressed buttons and scroll offsets survive. Copy and cut go to the clipboard, Ctrl+V comes in as
 // typed text, and the caret of a focused input blinks (solid again after every input).
-// A frame is drawn only where its display list differs from the last one, into the same surface.
+// A frame is rendered only where its display list differs from the last one, into the same surface.
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include "runtime/input.hpp"
-#include "runtime/painter.hpp"
 #include "render/damage.hpp"
+#include "runtime/frame_renderer.hpp"
+#include "runtime/input.hpp"
 #include "runtime/screen.hpp"
 #include "widget/element.hpp"
 #include "widget/theme.hpp"
@@ -30,13 +31,13 @@ class UiScreen final : public Screen<Msg> {
 
   // `base` gives the fonts and default text; its scale is replaced by `scale`.
   UiScreen(const State& state, View view, ThemeOf theme, Size logical, float scale, LayoutContext base,
-           Painter& painter)
+           FrameRenderer& renderer)
       : state_(state),
         view_(std::move(view)),
         theme_of_(std::move(theme)),
         logical_(logical),
         context_(with_scale(std::move(base), scale)),
-        painter_(painter),
+        renderer_(renderer),
         damage_(*context_.fonts),
         theme_(theme_of_(state)),
         ui_(build({})) {}
@@ -75,9 +76,9 @@ class UiScreen final : public Screen<Msg> {
   const Surface* frame(Clock::time_point now) override {
     now_ = now;
     const bool caret_on = caret_visible(now);
-    if (!dirty_ && caret_on == drawn_caret_) return nullptr;
+    if (!dirty_ && caret_on == painted_caret_) return nullptr;
     dirty_ = false;
-    drawn_caret_ = caret_on;
+    painted_caret_ = caret_on;
     const int width = static_cast<int>(std::lround(logical_.width * context_.scale));
     const int height = static_cast<int>(std::lround(logical_.height * context_.scale));
     if (width != surface_.width || height != surface_.height) {
@@ -89,9 +90,9 @@ class UiScreen final : public Screen<Msg> {
       background_ = background;
       damage_.forget();
     }
-    damaged_ = damage_.update(ui_.draw(theme_, caret_on), context_.scale, {0, 0, width, height});
+    damaged_ = damage_.update(ui_.paint(theme_, caret_on), context_.scale, {0, 0, width, height});
     if (damaged_.empty()) return nullptr;
-    painter_.paint(damage_.current(), surface_, context_.scale, background, damaged_);
+    renderer_.render(damage_.current(), surface_, context_.scale, background, damaged_);
     return &surface_;
   }
 
@@ -142,7 +143,7 @@ class UiScreen final : public Screen<Msg> {
   ThemeOf theme_of_;
   Size logical_;
   LayoutContext context_;
-  Painter& painter_;
+  FrameRenderer& renderer_;
   DamageTracker damage_;
   Theme theme_;
   UserInterface ui_;
@@ -150,7 +151,7 @@ class UiScreen final : public Screen<Msg> {
   Color background_;
   std::vector<IRect> damaged_;
   bool dirty_ = true;
-  bool drawn_caret_ = true;
+  bool painted_caret_ = true;
   Clock::time_point now_{};
   Clock::time_point blink_start_{};
 };

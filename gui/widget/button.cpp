@@ -77,18 +77,18 @@ void ButtonWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& wal
   }
 }
 
-void ButtonWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void ButtonWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const ButtonStatus st = status(tree, node, cursor);
   const ButtonStyle s = style_ ? style_(ctx.theme, st) : defaults::button(ctx.theme, st);
-  draw_box(ctx, node.bounds, s.background, s.border, s.snap);
-  if (tree.get<ButtonState>().focused) draw_focus_ring(ctx, node.bounds, s.border.radius);
+  paint_box(ctx, node.bounds, s.background, s.border, s.snap);
+  if (tree.get<ButtonState>().focused) paint_focus_ring(ctx, node.bounds, s.border.radius);
   const Color saved = ctx.text_color;
   ctx.text_color = s.text_color;
   if (clip_) {
     ClipScope scope(ctx, node.bounds);
-    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
+    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
   } else {
-    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor);
+    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor);
   }
   ctx.text_color = saved;
 }

@@ -44,16 +44,16 @@ LayoutNode CheckboxWidget::layout(Tree& tree, const LayoutContext& ctx, const Li
   return LayoutNode(size, std::move(kids));
 }
 
-void CheckboxWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void CheckboxWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const CheckboxStatus st = status(node, cursor);
   const CheckboxStyle s = style_ ? style_(ctx.theme, st, checked_) : defaults::checkbox(ctx.theme, st, checked_);
   const Rect box = node.children[0].bounds;
-  draw_box(ctx, box, s.background, s.border, true);
-  if (tree.get<CheckboxState>().focused) draw_focus_ring(ctx, node.bounds, s.border.radius);
+  paint_box(ctx, box, s.background, s.border, true);
+  if (tree.get<CheckboxState>().focused) paint_focus_ring(ctx, node.bounds, s.border.radius);
   if (checked_) ctx.list.commands.emplace_back(DrawSvg{check_mark(), box, s.icon_color, 1.f});
   const Color saved = ctx.text_color;
   if (s.text_color) ctx.text_color = *s.text_color;
-  label_.draw(tree, ctx, node.children[1], cursor);
+  label_.paint(tree, ctx, node.children[1], cursor);
   ctx.text_color = saved;
 }
 

@@ -9,16 +9,16 @@ LayoutNode ContainerWidget::layout(Tree& tree, const LayoutContext& ctx, const L
   return padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, align_x_, align_y_);
 }
 
-void ContainerWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void ContainerWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const ContainerStyle s = style_ ? style_(ctx.theme) : defaults::container(ctx.theme);
-  draw_box(ctx, node.bounds, s.background, s.border, s.snap);
+  paint_box(ctx, node.bounds, s.background, s.border, s.snap);
   const Color saved = ctx.text_color;
   if (s.text_color) ctx.text_color = *s.text_color;
   if (clip_) {
     ClipScope scope(ctx, node.bounds);
-    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
+    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
   } else {
-    kids_[0]->draw(tree.children[0], ctx, node.children[0], cursor);
+    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor);
   }
   ctx.text_color = saved;
 }

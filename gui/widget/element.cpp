@@ -10,8 +10,8 @@ LayoutNode MapWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits&
   return kids_[0]->layout(tree, ctx, limits);
 }
 
-void MapWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
-  kids_[0]->draw(tree, ctx, node, cursor);
+void MapWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
+  kids_[0]->paint(tree, ctx, node, cursor);
 }
 
 EventStatus MapWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) {

@@ -66,7 +66,7 @@ class MapWidget : public Widget {
   std::unique_ptr<WidgetState> make_state() const override { return kids_[0]->make_state(); }
   std::span<const WidgetPtr> children() const override { return kids_[0]->children(); }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;

@@ -13,12 +13,12 @@ LayoutNode FlexWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits
   return flex(p, ctx, limits, kids_, tree.children);
 }
 
-void FlexWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void FlexWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   if (clip_) {
     ClipScope scope(ctx, node.bounds);
-    Widget::draw(tree, ctx, node, cursor.within(node.bounds));
+    Widget::paint(tree, ctx, node, cursor.within(node.bounds));
   } else {
-    Widget::draw(tree, ctx, node, cursor);
+    Widget::paint(tree, ctx, node, cursor);
   }
 }
 

@@ -2,7 +2,7 @@
 
 namespace gui {
 
-void draw_box(DrawContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap) {
+void paint_box(PaintContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap) {
   const bool fill = background && background->a > 0;
   const bool stroke = border.width > 0 && border.color.a > 0;
   if (!fill && !stroke) return;
@@ -16,14 +16,14 @@ void draw_box(DrawContext& ctx, Rect bounds, std::optional<Color> background, co
   ctx.list.commands.emplace_back(q);
 }
 
-void draw_focus_ring(DrawContext& ctx, Rect bounds, float radius) {
+void paint_focus_ring(PaintContext& ctx, Rect bounds, float radius) {
   if (!ctx.focus_visible) return;
   constexpr float width = 2;
   const Rect ring{bounds.x - width, bounds.y - width, bounds.width + 2 * width, bounds.height + 2 * width};
-  draw_box(ctx, ring, std::nullopt, Border{ctx.theme.palette().primary, width, radius + width}, true);
+  paint_box(ctx, ring, std::nullopt, Border{ctx.theme.palette().primary, width, radius + width}, true);
 }
 
-ClipScope::ClipScope(DrawContext& ctx, Rect bounds) : ctx_(ctx), saved_(ctx.clip) {
+ClipScope::ClipScope(PaintContext& ctx, Rect bounds) : ctx_(ctx), saved_(ctx.clip) {
   ctx_.list.commands.emplace_back(PushClip{bounds});
   ctx_.clip = ctx_.clip.intersect(bounds);
 }

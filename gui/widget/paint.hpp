@@ -1,5 +1,5 @@
 #pragma once
-// Small drawing helpers shared by the widgets.
+// Small painting helpers shared by the widgets.
 #include <optional>
 
 #include "widget/style.hpp"
@@ -8,22 +8,22 @@
 namespace gui {
 
 // A box with an optional fill and a border; nothing is recorded when both are invisible.
-void draw_box(DrawContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap);
+void paint_box(PaintContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap);
 
 // The focus ring: 2 px of the theme's primary colour just outside `bounds`, following its corner
 // radius. Drawn only once the user has moved the focus with the keyboard.
-void draw_focus_ring(DrawContext& ctx, Rect bounds, float radius);
+void paint_focus_ring(PaintContext& ctx, Rect bounds, float radius);
 
 // Records a clip and narrows the context's clip until the returned guard ends.
 class ClipScope {
  public:
-  ClipScope(DrawContext& ctx, Rect bounds);
+  ClipScope(PaintContext& ctx, Rect bounds);
   ~ClipScope();
   ClipScope(const ClipScope&) = delete;
   ClipScope& operator=(const ClipScope&) = delete;
 
  private:
-  DrawContext& ctx_;
+  PaintContext& ctx_;
   Rect saved_;
 };
 

@@ -57,7 +57,7 @@ Size picture_layout_size(const Limits& limits, Length w, Length h, Size natural,
           h.kind == Length::Kind::Shrink ? std::min(raw.height, full.height) : raw.height};
 }
 
-Rect picture_draw_rect(Rect box, Size natural, ContentFit fit) {
+Rect fitted_picture_rect(Rect box, Size natural, ContentFit fit) {
   const Size s = fit_into(natural, box.size(), fit);
   return {box.x + (box.width - s.width) / 2, box.y + (box.height - s.height) / 2, s.width, s.height};
 }
@@ -71,9 +71,9 @@ LayoutNode Image::layout(Tree&, const LayoutContext&, const Limits& limits) {
   return LayoutNode(picture_layout_size(limits, width_, height_, natural(), fit_));
 }
 
-void Image::draw(const Tree&, DrawContext& ctx, const LayoutNode& node, Cursor) const {
+void Image::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor) const {
   if (!handle_.valid() || node.bounds.intersect(ctx.clip).empty()) return;
-  ctx.list.commands.emplace_back(DrawImage{handle_, picture_draw_rect(node.bounds, natural(), fit_), opacity_, filter_});
+  ctx.list.commands.emplace_back(DrawImage{handle_, fitted_picture_rect(node.bounds, natural(), fit_), opacity_, filter_});
 }
 
 void Image::probe(const Tree&, const LayoutNode& node, Cursor, Probe& probe) const {
@@ -110,12 +110,12 @@ LayoutNode Svg::layout(Tree&, const LayoutContext&, const Limits& limits) {
   return LayoutNode(picture_layout_size(limits, width_, height_, natural_, fit_));
 }
 
-void Svg::draw(const Tree&, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void Svg::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   if (node.bounds.intersect(ctx.clip).empty()) return;
   const SvgStatus status = cursor.is_over(node.bounds) ? SvgStatus::Hovered : SvgStatus::Idle;
   const std::optional<Color> tint =
       text_tint_ ? ctx.text_color : (style_ ? style_(ctx.theme, status) : defaults::svg(ctx.theme, status)).color;
-  ctx.list.commands.emplace_back(DrawSvg{handle_, picture_draw_rect(node.bounds, natural_, fit_), tint, opacity_});
+  ctx.list.commands.emplace_back(DrawSvg{handle_, fitted_picture_rect(node.bounds, natural_, fit_), tint, opacity_});
 }
 
 void Svg::probe(const Tree&, const LayoutNode& node, Cursor, Probe& probe) const {

@@ -15,7 +15,7 @@ enum class ContentFit { Contain, Stretch };
 // The box a picture of natural size `natural` takes under these lengths and limits, and where it is
 // drawn inside that box.
 Size picture_layout_size(const Limits& limits, Length w, Length h, Size natural, ContentFit fit);
-Rect picture_draw_rect(Rect box, Size natural, ContentFit fit);
+Rect fitted_picture_rect(Rect box, Size natural, ContentFit fit);
 
 class Image : public Widget {
  public:
@@ -30,7 +30,7 @@ class Image : public Widget {
   Length width() const override { return width_; }
   Length height() const override { return height_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:
@@ -63,7 +63,7 @@ class Svg : public Widget {
   Length width() const override { return width_; }
   Length height() const override { return height_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:

@@ -15,12 +15,12 @@ LayoutNode ProgressBar::layout(Tree&, const LayoutContext&, const Limits& limits
   return LayoutNode(limits.width(width_).height(height_).resolve(width_, height_, {}));
 }
 
-void ProgressBar::draw(const Tree&, DrawContext& ctx, const LayoutNode& node, Cursor) const {
+void ProgressBar::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor) const {
   const ProgressBarStyle s = style_ ? style_(ctx.theme) : defaults::progress_bar(ctx.theme);
   const Rect b = node.bounds;
-  draw_box(ctx, b, s.background, s.border, true);
+  paint_box(ctx, b, s.background, s.border, true);
   const float w = b.width * fraction();
-  if (w > 0) draw_box(ctx, {b.x, b.y, w, b.height}, s.bar, {Color::transparent(), 0, s.border.radius}, true);
+  if (w > 0) paint_box(ctx, {b.x, b.y, w, b.height}, s.bar, {Color::transparent(), 0, s.border.radius}, true);
 }
 
 void ProgressBar::probe(const Tree&, const LayoutNode& node, Cursor, Probe& probe) const {

@@ -19,7 +19,7 @@ class ProgressBar : public Widget {
   Length width() const override { return width_; }
   Length height() const override { return height_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:

@@ -76,23 +76,23 @@ LayoutNode ScrollableWidget::layout(Tree& tree, const LayoutContext& ctx, const 
   return LayoutNode(size, std::move(kids));
 }
 
-void ScrollableWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void ScrollableWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const auto& st = tree.get<ScrollState>();
   const Rect b = node.bounds;
   const ScrollableStatus status = status_of(st, b, cursor);
   const ScrollableStyle s = style_ ? style_(ctx.theme, status) : defaults::scrollable(ctx.theme, status);
-  draw_box(ctx, b, s.container.background, s.container.border, s.container.snap);
+  paint_box(ctx, b, s.container.background, s.container.border, s.container.snap);
   const Color saved = ctx.text_color;
   if (s.container.text_color) ctx.text_color = *s.container.text_color;
   {
     ClipScope scope(ctx, b);
-    kids_[0]->draw(tree.children[0], ctx, node.children[0], st.grab ? cursor.covered() : cursor.within(b));
+    kids_[0]->paint(tree.children[0], ctx, node.children[0], st.grab ? cursor.covered() : cursor.within(b));
   }
   ctx.text_color = saved;
   if (const auto bar = bar_of(st, b)) {
     const Rail& rail = s.vertical_rail;
-    draw_box(ctx, bar->rail, rail.background, rail.border, true);
-    draw_box(ctx, bar->scroller, rail.scroller.color, rail.scroller.border, true);
+    paint_box(ctx, bar->rail, rail.background, rail.border, true);
+    paint_box(ctx, bar->scroller, rail.scroller.color, rail.scroller.border, true);
   }
 }
 

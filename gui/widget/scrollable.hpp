@@ -1,6 +1,6 @@
 #pragma once
 // Scrollable: a vertical viewport over content of any height. The content is clipped to the
-// viewport for drawing and for the pointer; the wheel and the scroller move it. A wheel line is
+// viewport for painting and for the pointer; the wheel and the scroller move it. A wheel line is
 // 20 px, about a line of the default text; the system's "one screen" setting scrolls the viewport's
 // height less one line. The offset snaps to the device grid, so text stays sharp after a fractional
 // notch. A widget that takes the focus from the keyboard is scrolled into view.
@@ -32,7 +32,7 @@ class ScrollableWidget : public Widget {
   std::unique_ptr<WidgetState> make_state() const override;
   std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;

@@ -12,7 +12,7 @@ class Space : public Widget {
   LayoutNode layout(Tree&, const LayoutContext&, const Limits& limits) override {
     return LayoutNode(limits.width(width_).height(height_).resolve(width_, height_, {}));
   }
-  void draw(const Tree&, DrawContext&, const LayoutNode&, Cursor) const override {}
+  void paint(const Tree&, PaintContext&, const LayoutNode&, Cursor) const override {}
 
  private:
   Length width_, height_;

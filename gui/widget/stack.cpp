@@ -36,9 +36,9 @@ std::vector<Cursor> StackWidget::layer_cursors(const Tree& tree, const LayoutNod
   return out;
 }
 
-void StackWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void StackWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const auto cursors = layer_cursors(tree, node, cursor);
-  for (std::size_t i = 0; i < kids_.size(); ++i) kids_[i]->draw(tree.children[i], ctx, node.children[i], cursors[i]);
+  for (std::size_t i = 0; i < kids_.size(); ++i) kids_[i]->paint(tree.children[i], ctx, node.children[i], cursors[i]);
 }
 
 EventStatus StackWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,

@@ -1,5 +1,5 @@
 #pragma once
-// Stack: layers over one another, the first at the bottom. Layers draw bottom to top and receive
+// Stack: layers over one another, the first at the bottom. Layers paint bottom to top and receive
 // events top to bottom, stopping at the first that captures. Under a layer that takes pointer
 // input at the pointer's place, the pointer is covered for the layers below: they show no hover
 // and take no click. A layer that takes no pointer input (a picture, say) lets everything through.
@@ -21,7 +21,7 @@ class StackWidget : public Widget {
   Length height() const override;
   std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;

@@ -1,6 +1,6 @@
 #pragma once
 // Style records and widget statuses. A style function maps the theme (and, for widgets that have
-// one, the status) to a record; the widget calls it every time it draws.
+// one, the status) to a record; the widget calls it every time it paints.
 #include <functional>
 #include <optional>
 
@@ -17,7 +17,7 @@ struct Border {
   bool operator==(const Border&) const = default;
 };
 
-// Kept in the records for completeness of the looks; the display list draws no shadows, so only a
+// Kept in the records for completeness of the looks; the display list has no shadows, so only a
 // transparent shadow (what every look here uses) is honoured.
 struct Shadow {
   Color color = Color::transparent();

@@ -17,10 +17,10 @@ LayoutNode Text::layout(Tree&, const LayoutContext& ctx, const Limits& limits) {
   return LayoutNode(l.resolve(width_, height_, measured.size));
 }
 
-void Text::draw(const Tree&, DrawContext& ctx, const LayoutNode& node, Cursor) const {
+void Text::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor) const {
   if (content_.empty() || node.bounds.intersect(ctx.clip).empty()) return;
   const TextAppearance look = style_ ? style_(ctx.theme) : defaults::text(ctx.theme);
-  DrawText t;
+  DrawTextRun t;
   t.text = content_;
   t.style = resolved_;
   t.bounds = node.bounds;

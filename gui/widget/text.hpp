@@ -26,7 +26,7 @@ class Text : public Widget {
   Length width() const override { return width_; }
   Length height() const override { return height_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:
@@ -36,7 +36,7 @@ class Text : public Widget {
   float line_height_ = 1.3f;
   TextStyleFn style_;
   Length width_ = Shrink, height_ = Shrink;
-  // Set by layout, read by draw: what the text was measured with.
+  // Set by layout, read by paint: what the text was measured with.
   TextStyle resolved_;
   float max_width_ = Unbounded;
 };

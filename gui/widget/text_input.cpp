@@ -105,23 +105,23 @@ Rect TextInputWidget::caret_rect(const Tree& tree, const LayoutNode& node) const
   return {area.x + prefix_width(ed.caret) - shift, area.y, 1, area.height};
 }
 
-void TextInputWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void TextInputWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const auto& st = tree.get<InputState>();
   const TextInputStatus status_now = status(tree, node, cursor);
   const TextInputStyle s = style_ ? style_(ctx.theme, status_now) : defaults::text_input(ctx.theme, status_now);
-  draw_box(ctx, node.bounds, s.background, s.border, true);
+  paint_box(ctx, node.bounds, s.background, s.border, true);
   const Rect area = node.children[0].bounds;
   const TextEditor ed = editor_of(st, value_);
   ClipScope clip(ctx, area);
   const float shift = st.focused ? st.scroll : 0.f;
   if (st.focused && ed.has_selection()) {
     const float a = prefix_width(ed.selection_start()), b = prefix_width(ed.selection_end());
-    draw_box(ctx, {area.x + a - shift, area.y, b - a, area.height}, s.selection, {}, false);
+    paint_box(ctx, {area.x + a - shift, area.y, b - a, area.height}, s.selection, {}, false);
   }
   const bool show_placeholder = value_.empty();
   const std::string& shown = show_placeholder ? placeholder_ : value_;
   if (!shown.empty()) {
-    DrawText t;
+    DrawTextRun t;
     t.text = shown;
     t.style = resolved_;
     t.bounds = {area.x - shift, area.y, Unbounded, area.height};
@@ -132,7 +132,7 @@ void TextInputWidget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode&
   }
   if (st.focused && ctx.caret_visible) {
     const Rect c = caret_rect(tree, node);
-    draw_box(ctx, ctx.snap({c.x, c.y, 1 / ctx.scale(), c.height}), s.value, {}, false);
+    paint_box(ctx, ctx.snap({c.x, c.y, 1 / ctx.scale(), c.height}), s.value, {}, false);
   }
 }
 

@@ -12,7 +12,7 @@
 //
 // Copy and cut hand the selection to the shell (Shell::copy_to_clipboard); paste arrives as typed
 // text from the shell, and so does an input method's result. The caret blinks by the phase the
-// shell gives the drawing (DrawContext::caret_visible).
+// shell gives the painting (PaintContext::caret_visible).
 #include <functional>
 #include <optional>
 
@@ -43,7 +43,7 @@ class TextInputWidget : public Widget {
   Length width() const override { return width_; }
   std::unique_ptr<WidgetState> make_state() const override;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;

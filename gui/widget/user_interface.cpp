@@ -76,11 +76,11 @@ EventOutcome UserInterface::dispatch(const Event& event) {
   return out;
 }
 
-DisplayList UserInterface::draw(const Theme& theme, bool caret_visible) const {
+DisplayList UserInterface::paint(const Theme& theme, bool caret_visible) const {
   DisplayList list;
-  DrawContext ctx{list,          theme,         ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height},
+  PaintContext ctx{list,          theme,         ctx_, theme.palette().text, Rect{0, 0, size_.width, size_.height},
                   caret_visible, tree_.focus_visible};
-  root_->draw(tree_, ctx, layout_, cursor_);
+  root_->paint(tree_, ctx, layout_, cursor_);
   return list;
 }
 

@@ -32,7 +32,7 @@ class UserInterface {
   EventOutcome dispatch(const Event& event);
 
   // `caret_visible`: the blink phase the window shell keeps for a focused text input.
-  DisplayList draw(const Theme& theme, bool caret_visible = true) const;
+  DisplayList paint(const Theme& theme, bool caret_visible = true) const;
   Interaction interaction() const;
   std::vector<ProbeEntry> probe() const;
   // The caret of the focused text input, for the input method's windows.

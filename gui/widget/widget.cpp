@@ -30,16 +30,16 @@ void Tree::diff(const Widget& w) {
   }
 }
 
-Rect DrawContext::snap(Rect r) const {
+Rect PaintContext::snap(Rect r) const {
   const float s = layout.scale;
   const float l = std::round(r.x * s) / s, t = std::round(r.y * s) / s;
   const float rr = std::round(r.right() * s) / s, b = std::round(r.bottom() * s) / s;
   return {l, t, rr - l, b - t};
 }
 
-void Widget::draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const {
+void Widget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const {
   const auto kids = children();
-  for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->draw(tree.children[i], ctx, node.children[i], cursor);
+  for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->paint(tree.children[i], ctx, node.children[i], cursor);
 }
 
 EventStatus Widget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) {

@@ -1,6 +1,6 @@
 #pragma once
 // The type-erased widget interface that every element implements, the Tree that keeps widget state
-// across view rebuilds, and the contexts that layout, drawing and event handling receive.
+// across view rebuilds, and the contexts that layout, painting and event handling receive.
 //
 // A view is rebuilt after every message; what must survive (a pressed button, a scroll offset, the
 // caret of a text input) lives in the Tree, which is matched to the new widgets by position and
@@ -55,14 +55,14 @@ struct LayoutContext {
   TextStyle default_text;    // size and face of a text that sets none
 };
 
-struct DrawContext {
+struct PaintContext {
   DisplayList& list;
   const Theme& theme;
   const LayoutContext& layout;
   Color text_color;          // inherited from the nearest styled container or button
-  Rect clip;                 // the visible part of the window for what is drawn now
+  Rect clip;                 // the visible part of the window for what is painted now
   bool caret_visible = true;  // the blink phase of a focused text input's caret
-  bool focus_visible = false;  // draw the focus ring of the focused widget
+  bool focus_visible = false;  // paint the focus ring of the focused widget
 
   float scale() const { return layout.scale; }
   // Rounds both edges to the device grid, so borders stay sharp and neighbours meet.
@@ -147,7 +147,7 @@ class Widget {
 
   // Returns the node at the origin (0, 0); the parent moves it into place.
   virtual LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) = 0;
-  virtual void draw(const Tree& tree, DrawContext& ctx, const LayoutNode& node, Cursor cursor) const;
+  virtual void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const;
   // The default hands the event to every child (all of them see moves, so hover stays right).
   virtual EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell);
   virtual Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const;

@@ -79,7 +79,7 @@ bool DibPresenter::present(HWND hwnd, const Surface& frame, std::span<const IRec
   return true;
 }
 
-void DibPresenter::paint(HDC dc, const RECT& dirty) const {
+void DibPresenter::present_again(HDC dc, const RECT& dirty) const {
   if (!dc_) {
     FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return;

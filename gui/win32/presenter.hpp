@@ -1,7 +1,7 @@
 #pragma once
 // Shows software-rendered frames: a top-down 32bpp DIB section holds the last frame, and both
 // present() and WM_PAINT copy from it, so a repaint after a restore or an uncovering shows the
-// last frame without asking the program to draw again.
+// last frame without asking the program for a redraw.
 #include <windows.h>
 
 #include <span>
@@ -27,8 +27,8 @@ class DibPresenter {
   // Copies the `damage` rectangles of `frame` into the DIB and blits them to the window; all of
   // it when `damage` is empty or the DIB was just made (resized) and holds no earlier frame.
   bool present(HWND hwnd, const Surface& frame, std::span<const IRect> damage, std::string& error);
-  // Repaints the dirty part inside WM_PAINT's BeginPaint/EndPaint.
-  void paint(HDC dc, const RECT& dirty) const;
+  // Shows the dirty part again inside WM_PAINT's BeginPaint/EndPaint.
+  void present_again(HDC dc, const RECT& dirty) const;
 
   int width() const { return width_; }
   int height() const { return height_; }

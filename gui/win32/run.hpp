@@ -13,13 +13,13 @@
 
 #include "runtime/application.hpp"
 #include "runtime/executor.hpp"
-#include "runtime/painter.hpp"
+#include "runtime/frame_renderer.hpp"
 #include "runtime/run_error.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/ui_screen.hpp"
 #include "runtime/window_desc.hpp"
 #include "win32/window.hpp"
-#include "win32/window_painter.hpp"
+#include "win32/window_renderer.hpp"
 
 namespace gui::win32 {
 
@@ -27,7 +27,7 @@ template <class State, class Msg, class Flags>
 std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags flags, const AppSettings& settings,
                             WindowDesc window_desc) {
   auto pool = ThreadPool::create();
-  if (!pool) return RunError{RunError::Part::Executor, pool.error()};
+  if (!pool) return RunError{RunError::Component::Executor, pool.error()};
 
   auto [state, boot_task] = app.boot(std::move(flags));
   auto title = [&app](const State& s) { return app.title ? app.title(s) : std::string(); };
@@ -40,17 +40,17 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
   window_desc.title = title(state);
   window_desc.dark = dark(state);
   auto window = Window::create(window_desc);
-  if (!window) return RunError{RunError::Part::Window, window.error()};
+  if (!window) return RunError{RunError::Component::Window, window.error()};
 
   if (settings.fonts == nullptr || settings.fonts->face_count() == 0)
-    return RunError{RunError::Part::Renderer, "no font face is registered"};
+    return RunError{RunError::Component::Renderer, "no font face is registered"};
   std::string error;
-  if (!window.value()->make_presenter(error)) return RunError{RunError::Part::Renderer, error};
-  WindowPainter painter(*window.value(), *settings.fonts, settings.renderer);
+  if (!window.value()->make_presenter(error)) return RunError{RunError::Component::Renderer, error};
+  WindowRenderer renderer(*window.value(), *settings.fonts, settings.renderer);
 
   Window& platform = *window.value();
   LayoutContext context{settings.fonts, platform.scale(), settings.default_text};
-  UiScreen<State, Msg> screen(state, app.view, app.theme, window_desc.size, platform.scale(), context, painter);
+  UiScreen<State, Msg> screen(state, app.view, app.theme, window_desc.size, platform.scale(), context, renderer);
   Runtime<State, Msg> runtime(state, LoopHooks<State, Msg>{app.update, title, dark, subscription, close_veto},
                               platform, *pool.value(), screen);
   runtime.start(std::move(boot_task));

@@ -258,10 +258,10 @@ struct Window::Impl {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         if (HDC dc = BeginPaint(hwnd, &ps)) {
-          if (!frame_owner) presenter.paint(dc, ps.rcPaint);
+          if (!frame_owner) presenter.present_again(dc, ps.rcPaint);
           EndPaint(hwnd, &ps);
         }
-        if (frame_owner) frame_owner->repaint();
+        if (frame_owner) frame_owner->present_again();
         return 0;
       }
       case WM_QUERYENDSESSION:
@@ -282,7 +282,7 @@ struct Window::Impl {
         }
         if (wp == kShownRepaintTimer) {
           if (++shown_repaints >= kShownRepaints || !frame_owner) KillTimer(hwnd, kShownRepaintTimer);
-          if (frame_owner) frame_owner->repaint();
+          if (frame_owner) frame_owner->present_again();
           return 0;
         }
         break;

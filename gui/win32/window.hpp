@@ -33,7 +33,7 @@ class FrameOwner {
  public:
   virtual ~FrameOwner() = default;
   // Shows the last frame again (inside WM_PAINT).
-  virtual void repaint() = 0;
+  virtual void present_again() = 0;
 };
 
 class Window final : public Platform {
@@ -49,7 +49,7 @@ class Window final : public Platform {
   const std::uint32_t* last_frame(int& width, int& height) const;
   // Makes the frame buffer for the current size; false with the reason when it cannot be made.
   bool make_presenter(std::string& error);
-  // While an owner is set, present() leaves the DIB alone and WM_PAINT asks the owner to repaint.
+  // While an owner is set, present() leaves the DIB alone and WM_PAINT asks the owner to present again.
   void set_frame_owner(FrameOwner* owner);
 
   Clock::time_point now() const override;

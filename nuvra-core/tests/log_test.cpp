@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log/log.hpp"
+#include "test_support.hpp"
 
 using namespace nuvra_core;
 
@@ -45,9 +46,7 @@ TEST(Log, RecordsOutliveAKilledProcess) {
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   const std::filesystem::path here = std::filesystem::path(self).parent_path();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    (L"nuvra-log-kill-" + std::to_wstring(GetCurrentProcessId()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir dir(L"log-kill");
   const std::filesystem::path err = dir / L"stderr.txt", marker = dir / L"written";
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -75,5 +74,4 @@ TEST(Log, RecordsOutliveAKilledProcess) {
   const std::string log = text.str();
   for (const char* record : {"bản ghi thường", "cảnh báo trước khi bị dừng", "bước Some(Registry) lỗi: Disk full."})
     EXPECT_NE(log.find(record), std::string::npos) << record << " is missing from:\n" << log;
-  std::filesystem::remove_all(dir);
 }

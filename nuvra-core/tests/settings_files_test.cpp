@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "settings/file_io.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_chain.hpp"
+#include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_core;
@@ -52,9 +54,8 @@ class SettingsFiles : public testing::Test {
   void SetUp() override {
     log::setup_from_env();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("nuvra-settings-" + std::to_string(GetCurrentProcessId()) + "-" + info->name() + " ö");
-    fs::remove_all(root_);
+    dir_.emplace(to_wide(std::string("settings-") + info->name() + " ö"));
+    root_ = dir_->path();
     ASSERT_TRUE(fs::create_directories(root_ / "user"));
     ASSERT_TRUE(fs::create_directories(root_ / "program"));
   }
@@ -67,14 +68,14 @@ class SettingsFiles : public testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
       SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    dir_.reset();
   }
 
   fs::path user_dir() const { return root_ / "user"; }
   fs::path user_file() const { return root_ / "user" / "settings.toml"; }
   fs::path default_file() const { return root_ / "program" / "settings-default.toml"; }
 
+  std::optional<test_support::TempDir> dir_;
   fs::path root_;
 };
 

@@ -65,7 +65,7 @@ std::string describe(const gui::DrawCommand& c) {
           std::snprintf(buf, sizeof buf, "[%.0f,%.0f %.0fx%.0f]", d.bounds.x, d.bounds.y, d.bounds.width,
                         d.bounds.height);
           std::string s = buf;
-          if constexpr (std::is_same_v<T, gui::DrawText>) s += " '" + d.text.substr(0, 30) + "'";
+          if constexpr (std::is_same_v<T, gui::DrawTextRun>) s += " '" + d.text.substr(0, 30) + "'";
           if constexpr (std::is_same_v<T, gui::FillQuad>) {
             std::snprintf(buf, sizeof buf, " fill a=%.2f border %.1f", d.fill.a, d.border_width);
             s += buf;
@@ -83,7 +83,7 @@ std::string describe(const gui::DrawCommand& c) {
 // A page's warm render split: by kind of command (clips and layers kept in every part), and the
 // costliest single drawing commands (each drawn alone inside its clips and layers).
 void breakdown(const gui::DisplayList& list, const gui::FontBook& fonts, gui::Surface& surface, int runs) {
-  gui::Renderer r(fonts);
+  gui::SoftwareRenderer r(fonts);
   r.render(list, surface, 1.5f);
   for (std::size_t kind = 0; kind < 4; ++kind) {
     gui::DisplayList part;
@@ -125,16 +125,16 @@ class NoClipboard final : public gui::Clipboard {
 
 struct LiveScreen {
   nuvra_setup::SetupApp app;
-  gui::RendererPainter painter;
+  gui::SoftwareFrameRenderer renderer;
   gui::UiScreen<nuvra_setup::SetupApp, nuvra_setup::Message> screen;
   NoClipboard clipboard;
   gui::Clock::time_point now = gui::Clock::time_point{} + std::chrono::hours(1);
 
   LiveScreen(const nuvra_setup::SetupApp& a, const gui::FontBook& fonts, float scale)
       : app(a),
-        painter(fonts),
+        renderer(fonts),
         screen(app, [](const nuvra_setup::SetupApp& s) { return s.view(); },
-               [](const nuvra_setup::SetupApp& s) { return s.theme(); }, {960, 640}, scale, context(fonts), painter) {
+               [](const nuvra_setup::SetupApp& s) { return s.theme(); }, {960, 640}, scale, context(fonts), renderer) {
     (void)screen.frame(now);
   }
   static gui::LayoutContext context(const gui::FontBook& fonts) {
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
       ui.rebuild(page.app.view());
       (void)ui.core().display_list();
     });
-    gui::Renderer renderer(fonts);
+    gui::SoftwareRenderer renderer(fonts);
     const gui::DisplayList list = ui.core().display_list();
     gui::Surface surface = gui::snapshot(ui.core().ui(), s.theme, renderer);
     const Stats frame = measure(runs, [&] {

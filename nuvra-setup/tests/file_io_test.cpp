@@ -10,10 +10,11 @@
 #include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
 #include "folder_link.hpp"
-#include "temp_dir.hpp"
+#include "test_support.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
+using test_support::TempDir;
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "install/env.hpp"
 #include "install/install_dir.hpp"
 #include "install/win_path.hpp"
-#include "temp_dir.hpp"
+#include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
+using test_support::TempDir;
 
 namespace {
 

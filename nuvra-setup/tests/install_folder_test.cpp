@@ -8,15 +8,17 @@
 #include "folder_link.hpp"
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
+#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/install_dir.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
-#include "temp_dir.hpp"
+#include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
+using test_support::TempDir;
 
 namespace {
 

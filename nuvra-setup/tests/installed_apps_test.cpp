@@ -25,18 +25,18 @@ std::vector<AppId> all_present(const fs::path& folder) {
 }  // namespace
 
 TEST(InstalledApps, PresentProgramsInCatalogueOrder) {
-  ScratchDir scratch(L"apps");
-  EXPECT_TRUE(all_present(scratch.path).empty());
-  EXPECT_TRUE(all_present(scratch.path / L"missing").empty());
-  write_text(scratch.path / L"nuvra-ghichu.exe", "x");
-  write_text(scratch.path / L"nuvra-bangtinh.exe", "x");
-  fs::create_directories(scratch.path / L"nuvra-pdf.exe");  // a folder is no program
-  write_text(scratch.path / L"nuvra-vanban.exe.new", "x");
-  EXPECT_EQ(all_present(scratch.path), (std::vector<AppId>{AppId::BangTinh, AppId::GhiChu}));
+  TempDir scratch(L"apps");
+  EXPECT_TRUE(all_present(scratch.path()).empty());
+  EXPECT_TRUE(all_present(scratch.path() / L"missing").empty());
+  write_text(scratch.path() / L"nuvra-ghichu.exe", "x");
+  write_text(scratch.path() / L"nuvra-bangtinh.exe", "x");
+  fs::create_directories(scratch.path() / L"nuvra-pdf.exe");  // a folder is no program
+  write_text(scratch.path() / L"nuvra-vanban.exe.new", "x");
+  EXPECT_EQ(all_present(scratch.path()), (std::vector<AppId>{AppId::BangTinh, AppId::GhiChu}));
 
   // Consumed one by one: the sequence goes on after the app it gave.
   std::span<const AppId> apps = nuvra_core::ALL_APPS;
-  EXPECT_EQ(next_installed_app(apps, scratch.path), AppId::BangTinh);
+  EXPECT_EQ(next_installed_app(apps, scratch.path()), AppId::BangTinh);
   EXPECT_EQ(apps.size(), 3u);
 }
 

@@ -5,39 +5,23 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "install/file_io.hpp"
 #include "install/private_temp.hpp"
+#include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::TempDir;
 
 namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Scratch {
-  fs::path path;
-  Scratch() {
-    path = fs::temp_directory_path() / (L"nuvra-pt-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                        std::to_wstring(GetTickCount64()));
-    fs::create_directories(path);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 bool is_hex_name(const std::wstring& name) {
   if (name.size() != 6 + 32 || name.substr(0, 6) != L"nuvra-") return false;
@@ -68,16 +52,16 @@ TEST(PrivateTemp, RandomSourcesGiveDistinctBytes) {
 }
 
 TEST(PrivateTemp, FileIsLockedWhileHeldAndRemovedAfter) {
-  Scratch scratch;
+  TempDir scratch;
   const auto content = bytes_of("Windows Registry Editor Version 5.00\r\n");
   fs::path file, folder;
   {
-    auto made = write_private_file(scratch.path, L"nuvra-office-install.reg", content, false);
+    auto made = write_private_file(scratch.path(), L"nuvra-office-install.reg", content, false);
     ASSERT_TRUE(made.file) << made.error;
     file = made.file->path();
     folder = made.file->folder();
     EXPECT_EQ(file.filename(), L"nuvra-office-install.reg");
-    EXPECT_EQ(folder.parent_path(), scratch.path);
+    EXPECT_EQ(folder.parent_path(), scratch.path());
     EXPECT_TRUE(is_hex_name(folder.filename().native()));
     EXPECT_EQ(read_file(file), std::string(content.begin(), content.end()));
 
@@ -93,21 +77,21 @@ TEST(PrivateTemp, FileIsLockedWhileHeldAndRemovedAfter) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
     EXPECT_FALSE(DeleteFileW(file.c_str()));
-    EXPECT_FALSE(MoveFileW(file.c_str(), (scratch.path / L"moved.reg").c_str()));
-    EXPECT_FALSE(MoveFileW(folder.c_str(), (scratch.path / L"moved").c_str()));
+    EXPECT_FALSE(MoveFileW(file.c_str(), (scratch.path() / L"moved.reg").c_str()));
+    EXPECT_FALSE(MoveFileW(folder.c_str(), (scratch.path() / L"moved").c_str()));
     EXPECT_FALSE(RemoveDirectoryW(folder.c_str()));
     EXPECT_EQ(read_file(file), std::string(content.begin(), content.end()));
   }
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(folder));
-  EXPECT_TRUE(fs::is_empty(scratch.path));
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 TEST(PrivateTemp, ReleaseLeavesFileAndFolder) {
-  Scratch scratch;
+  TempDir scratch;
   fs::path file;
   {
-    auto made = write_private_file(scratch.path, L"nuvra-office-go-cai-dat-1.exe", bytes_of("MZ"), false);
+    auto made = write_private_file(scratch.path(), L"nuvra-office-go-cai-dat-1.exe", bytes_of("MZ"), false);
     ASSERT_TRUE(made.file) << made.error;
     file = made.file->path();
     made.file->release();
@@ -119,9 +103,9 @@ TEST(PrivateTemp, ReleaseLeavesFileAndFolder) {
 }
 
 TEST(PrivateTemp, EveryCallGetsItsOwnFolder) {
-  Scratch scratch;
-  auto a = write_private_file(scratch.path, L"same.ps1", bytes_of("a"), false);
-  auto b = write_private_file(scratch.path, L"same.ps1", bytes_of("b"), false);
+  TempDir scratch;
+  auto a = write_private_file(scratch.path(), L"same.ps1", bytes_of("a"), false);
+  auto b = write_private_file(scratch.path(), L"same.ps1", bytes_of("b"), false);
   ASSERT_TRUE(a.file && b.file);
   EXPECT_NE(a.file->folder(), b.file->folder());
   EXPECT_EQ(read_file(a.file->path()), "a");
@@ -161,8 +145,8 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
   LocalFree(sd);
   EXPECT_EQ(sids, (std::set<std::wstring>{L"S-1-5-18", L"S-1-5-32-544"}));
 
-  Scratch scratch;
-  auto made = write_private_file(scratch.path, L"x.reg", bytes_of("x"), true);
+  TempDir scratch;
+  auto made = write_private_file(scratch.path(), L"x.reg", bytes_of("x"), true);
   ASSERT_TRUE(made.file) << made.error;
   EXPECT_EQ(read_file(made.file->path()), "x");
 }
@@ -170,8 +154,8 @@ TEST(PrivateTemp, RestrictedFolderGrantsOnlyAdministratorsAndSystem) {
 // The folder is made and opened by one call, so no other folder can be put at its name in between;
 // any entry already there is refused and left as it is.
 TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
-  Scratch scratch;
-  const fs::path fresh = scratch.path / L"fresh";
+  TempDir scratch;
+  const fs::path fresh = scratch.path() / L"fresh";
   void* handle = nullptr;
   ASSERT_EQ(create_new_folder(fresh, nullptr, handle), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_NE(handle, nullptr);
@@ -180,50 +164,50 @@ TEST(PrivateTemp, NewFolderIsMadeAndOpenedInOneCall) {
   ASSERT_TRUE(GetFileInformationByHandle(handle, &info));
   EXPECT_TRUE(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   // Held: it cannot be renamed away and replaced.
-  EXPECT_FALSE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+  EXPECT_FALSE(MoveFileW(fresh.c_str(), (scratch.path() / L"moved").c_str()));
   CloseHandle(handle);
-  EXPECT_TRUE(MoveFileW(fresh.c_str(), (scratch.path / L"moved").c_str()));
+  EXPECT_TRUE(MoveFileW(fresh.c_str(), (scratch.path() / L"moved").c_str()));
 
   PSECURITY_DESCRIPTOR sd = nullptr;
   ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
                                                                    &sd, nullptr));
   handle = nullptr;
-  EXPECT_EQ(create_new_folder(scratch.path / L"restricted", sd, handle), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(create_new_folder(scratch.path() / L"restricted", sd, handle), static_cast<DWORD>(ERROR_SUCCESS));
   LocalFree(sd);
   if (handle) CloseHandle(handle);
 
-  const fs::path target = scratch.path / L"target";
+  const fs::path target = scratch.path() / L"target";
   fs::create_directories(target);
-  std::ofstream(scratch.path / L"file") << "x";
+  std::ofstream(scratch.path() / L"file") << "x";
   for (const wchar_t* taken : {L"moved", L"file"}) {
     handle = nullptr;
-    EXPECT_EQ(create_new_folder(scratch.path / taken, nullptr, handle), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
+    EXPECT_EQ(create_new_folder(scratch.path() / taken, nullptr, handle), static_cast<DWORD>(ERROR_ALREADY_EXISTS))
         << fs::path(taken);
     EXPECT_EQ(handle, nullptr);
   }
   EXPECT_TRUE(fs::is_empty(target));
-  EXPECT_EQ(read_file(scratch.path / L"file"), "x");
+  EXPECT_EQ(read_file(scratch.path() / L"file"), "x");
   handle = nullptr;
-  EXPECT_EQ(create_new_folder(scratch.path / L"no" / L"such", nullptr, handle),
+  EXPECT_EQ(create_new_folder(scratch.path() / L"no" / L"such", nullptr, handle),
             static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(PrivateTemp, FailuresGiveTheSystemText) {
-  Scratch scratch;
-  auto missing = write_private_file(scratch.path / L"no" / L"such", L"x.reg", bytes_of("x"), false);
+  TempDir scratch;
+  auto missing = write_private_file(scratch.path() / L"no" / L"such", L"x.reg", bytes_of("x"), false);
   const auto sys = [](DWORD code) { return io_error_string({static_cast<int>(code), std::system_category()}); };
   EXPECT_FALSE(missing.file);
   EXPECT_EQ(missing.error, sys(ERROR_PATH_NOT_FOUND));
   // A name that cannot be a file name: the folder made for it is removed again.
-  auto bad = write_private_file(scratch.path, L"a<b>.reg", bytes_of("x"), false);
+  auto bad = write_private_file(scratch.path(), L"a<b>.reg", bytes_of("x"), false);
   EXPECT_FALSE(bad.file);
   EXPECT_EQ(bad.error, sys(ERROR_INVALID_NAME));
-  EXPECT_TRUE(fs::is_empty(scratch.path));
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 TEST(PrivateTemp, CopyAndTempFolder) {
-  Scratch scratch;
-  const fs::path source = scratch.path / L"source.bin";
+  TempDir scratch;
+  const fs::path source = scratch.path() / L"source.bin";
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   std::ofstream(source, std::ios::binary) << big;
@@ -233,5 +217,5 @@ TEST(PrivateTemp, CopyAndTempFolder) {
   ASSERT_TRUE(temp);
   EXPECT_EQ(fs::weakly_canonical(copy.file->folder().parent_path()), fs::weakly_canonical(*temp));
   EXPECT_EQ(read_file(copy.file->path()), big);
-  EXPECT_FALSE(copy_to_private_temp(L"x.exe", scratch.path / L"absent").file);
+  EXPECT_FALSE(copy_to_private_temp(L"x.exe", scratch.path() / L"absent").file);
 }

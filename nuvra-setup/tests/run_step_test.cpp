@@ -44,8 +44,8 @@ struct HeldOpen {
 }  // namespace
 
 TEST(RunStep, PrepareMakesTheFoldersAndChecksWriting) {
-  ScratchDir scratch(L"prep");
-  const fs::path dir = scratch.path / L"a" / L"b" / L"Nuvra Office";
+  TempDir scratch(L"prep");
+  const fs::path dir = scratch.path() / L"a" / L"b" / L"Nuvra Office";
   ASSERT_TRUE(run_step(request_for(dir), {InstallStep::Prepare}).ok());
   EXPECT_TRUE(fs::is_directory(dir / L"icons"));
   EXPECT_FALSE(fs::exists(dir / L".nuvra-write-test"));
@@ -55,24 +55,24 @@ TEST(RunStep, PrepareMakesTheFoldersAndChecksWriting) {
 }
 
 TEST(RunStep, PrepareFailures) {
-  ScratchDir scratch(L"prepfail");
+  TempDir scratch(L"prepfail");
   // The folder's parent is a file.
-  write_text(scratch.path / L"file", "x");
-  const fs::path under_file = scratch.path / L"file" / L"Nuvra Office";
+  write_text(scratch.path() / L"file", "x");
+  const fs::path under_file = scratch.path() / L"file" / L"Nuvra Office";
   auto result = run_step(request_for(under_file), {InstallStep::Prepare});
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(result.error->starts_with(U(under_file) + ": ")) << *result.error;
   EXPECT_GT(result.error->size(), U(under_file).size() + 2);
 
   // The icons folder cannot be made: the error text alone.
-  const fs::path dir = scratch.path / L"icons-file";
+  const fs::path dir = scratch.path() / L"icons-file";
   fs::create_directories(dir);
   write_text(dir / L"icons", "x");
   result = run_step(request_for(dir), {InstallStep::Prepare});
   EXPECT_EQ(result.error, sys(ERROR_ALREADY_EXISTS));
 
   // The probe cannot be written.
-  const fs::path blocked = scratch.path / L"blocked";
+  const fs::path blocked = scratch.path() / L"blocked";
   fs::create_directories(blocked / L".nuvra-write-test");
   fs::create_directories(blocked / L"icons");
   result = run_step(request_for(blocked, Lang::En), {InstallStep::Prepare});
@@ -84,8 +84,8 @@ TEST(RunStep, PrepareFailures) {
 }
 
 TEST(RunStep, ExtractOverARunningProgramAndRetry) {
-  ScratchDir scratch(L"extract");
-  const fs::path dir = scratch.path;
+  TempDir scratch(L"extract");
+  const fs::path dir = scratch.path();
   write_text(dir / L"nuvra-vanban.exe", "old program");
   {
     HeldOpen running(dir / L"nuvra-vanban.exe");
@@ -106,8 +106,8 @@ TEST(RunStep, ExtractOverARunningProgramAndRetry) {
 }
 
 TEST(RunStep, ShellExtensionMovesEachEarlierHandlerAside) {
-  ScratchDir scratch(L"shellext");
-  const fs::path dir = scratch.path;
+  TempDir scratch(L"shellext");
+  const fs::path dir = scratch.path();
   const auto req = request_for(dir);
   ASSERT_TRUE(run_step(req, {InstallStep::ShellExtension}).ok());
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -124,22 +124,22 @@ TEST(RunStep, ShellExtensionMovesEachEarlierHandlerAside) {
 }
 
 TEST(RunStep, IconsNeedTheirFolder) {
-  ScratchDir scratch(L"icons");
-  const auto result = run_step(request_for(scratch.path / L"missing"), {InstallStep::Icons});
+  TempDir scratch(L"icons");
+  const auto result = run_step(request_for(scratch.path() / L"missing"), {InstallStep::Icons});
   EXPECT_EQ(result.error, sys(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(RunStep, UninstallerCopiesOrIsAlreadyInPlace) {
-  ScratchDir scratch(L"uninst");
-  const fs::path program = scratch.path / L"setup.exe";
+  TempDir scratch(L"uninst");
+  const fs::path program = scratch.path() / L"setup.exe";
   write_text(program, "setup program");
-  const fs::path dir = scratch.path / L"dir";
+  const fs::path dir = scratch.path() / L"dir";
   fs::create_directories(dir);
   ASSERT_TRUE(install_uninstaller(program, dir, Lang::En).ok());
   EXPECT_EQ(read_file(dir / L"Go cai dat Nuvra Office.exe"), "setup program");
 
   // Started as the installed uninstaller itself (other separators, "." parts): nothing is touched.
-  const fs::path elsewhere = scratch.path / L"other";
+  const fs::path elsewhere = scratch.path() / L"other";
   const fs::path self = fs::path(elsewhere.native() + L"/./Go cai dat Nuvra Office.exe");
   ASSERT_TRUE(install_uninstaller(self, elsewhere, Lang::En).ok());
   EXPECT_FALSE(fs::exists(elsewhere));
@@ -153,19 +153,19 @@ TEST(RunStep, UninstallerCopiesOrIsAlreadyInPlace) {
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(result.error->starts_with("Could not replace a running file.")) << *result.error;
 
-  EXPECT_EQ(install_uninstaller(scratch.path / L"absent.exe", dir, Lang::En).error, sys(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(install_uninstaller(scratch.path() / L"absent.exe", dir, Lang::En).error, sys(ERROR_FILE_NOT_FOUND));
 }
 
 // A user who can write in the install folder plants links at the names the steps write, each to a
 // file outside: every step succeeds, what the links point to stays as it was and is not moved, and
 // each name ends as a plain file of ours.
 TEST(RunStep, LinksPlantedAtTheWrittenNamesAreNeverWrittenThrough) {
-  ScratchDir scratch(L"links");
-  const fs::path outside = scratch.path / L"outside";
-  const fs::path dir = scratch.path / L"Nuvra Office";
+  TempDir scratch(L"links");
+  const fs::path outside = scratch.path() / L"outside";
+  const fs::path dir = scratch.path() / L"Nuvra Office";
   fs::create_directories(outside);
   fs::create_directories(dir / L"icons");
-  const fs::path program = scratch.path / L"setup.exe";
+  const fs::path program = scratch.path() / L"setup.exe";
   write_text(program, "setup program");
   const wchar_t* planted[] = {L".nuvra-write-test", L"nuvra-vanban.new", L"nuvra_shell.dll",
                               L"icons\\nuvra-office.ico", L"Go cai dat Nuvra Office.new"};
@@ -206,8 +206,8 @@ TEST(RunStep, LinksPlantedAtTheWrittenNamesAreNeverWrittenThrough) {
 }
 
 TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
-  ScratchDir scratch(L"reg");
-  const fs::path log = scratch.path / L"reg.log";
+  TempDir scratch(L"reg");
+  const fs::path log = scratch.path() / L"reg.log";
   EnvGuard log_env(L"NUVRA_PROBE_LOG", log.native());
   const InstallRequest req{{AppId::Pdf}, fs::path(L"C:\\Program Files\\Nuvra Office \xD83D\xDE00"), Lang::Vi,
                            false, true, true};
@@ -249,27 +249,27 @@ TEST(RunStep, SettingsReplacesAnInvalidUserFileAndKeepsItsOtherValues) {
   ASSERT_TRUE(user_dir);
   fs::create_directories(*user_dir);
   const fs::path user_file = *user_dir / L"settings.toml";
-  ScratchDir scratch(L"settings");
+  TempDir scratch(L"settings");
 
   write_text(user_file, "lang = \"En\"\nui_scale = 125\nautosave = true\n");
-  ASSERT_TRUE(run_step(request_for(scratch.path, Lang::Vi), {InstallStep::Settings}).ok());
+  ASSERT_TRUE(run_step(request_for(scratch.path(), Lang::Vi), {InstallStep::Settings}).ok());
   auto user = nuvra_core::Settings::load_from(user_file);
   ASSERT_TRUE(user);
   EXPECT_EQ(user->lang, Lang::Vi);
   EXPECT_EQ(user->ui_scale, 125);
   EXPECT_TRUE(user->autosave);
-  const auto defaults = nuvra_core::Settings::load_from(scratch.path / L"settings-default.toml");
+  const auto defaults = nuvra_core::Settings::load_from(scratch.path() / L"settings-default.toml");
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->lang, Lang::Vi);
 
   write_text(user_file, "lang = [not toml");
-  ASSERT_TRUE(run_step(request_for(scratch.path, Lang::En), {InstallStep::Settings}).ok());
+  ASSERT_TRUE(run_step(request_for(scratch.path(), Lang::En), {InstallStep::Settings}).ok());
   user = nuvra_core::Settings::load_from(user_file);
   ASSERT_TRUE(user);
   EXPECT_EQ(user->lang, Lang::En);
 
   // The install folder is missing: the default file cannot be written.
-  const auto result = run_step(request_for(scratch.path / L"missing", Lang::En), {InstallStep::Settings});
+  const auto result = run_step(request_for(scratch.path() / L"missing", Lang::En), {InstallStep::Settings});
   EXPECT_EQ(result.error, sys(ERROR_PATH_NOT_FOUND));
   fs::remove(user_file);
 }

@@ -112,8 +112,8 @@ TEST_F(ShortcutsStep, ComFailureFallsBackToTheScript) {
 }
 
 TEST(ShortcutScriptRun, WrittenLockedRunAndRemoved) {
-  ScratchDir scratch;
-  const fs::path log = scratch.path / L"probe.log";
+  TempDir scratch;
+  const fs::path log = scratch.path() / L"probe.log";
   EnvGuard log_env(L"NUVRA_PROBE_LOG", log.native());
   const auto links = install_shortcuts(P("D:\\O'Brien ‘x’\\Nuvra Office"), std::vector{AppId::GhiChu}, Lang::En,
                                        true, P("S:\\Nuvra Office"), fs::path(L"P:\\Desktop"));

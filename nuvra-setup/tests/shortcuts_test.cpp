@@ -28,26 +28,9 @@ namespace fs = std::filesystem;
 using nuvra_core::to_utf8;
 using nuvra_core::to_wide;
 using test_support::P;
+using test_support::TempDir;
 
 namespace {
-
-// A fresh folder under the test's temporary folder, removed at the end.
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    path = fs::temp_directory_path() / (L"nuvra-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                        std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter()++));
-    fs::create_directories(path);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-};
 
 const std::string kLsq = "\xE2\x80\x98", kRsq = "\xE2\x80\x99", kLow9 = "\xE2\x80\x9A", kRev9 = "\xE2\x80\x9B";
 
@@ -262,11 +245,11 @@ void expect_link(const ShortcutSpec& spec) {
 }  // namespace
 
 TEST(ComLinks, SavesEveryLinkWithItsFields) {
-  ScratchDir scratch;
-  const fs::path dir = scratch.path / P("Nuvra O'ffice ‘x’");
-  fs::create_directories(scratch.path / L"start");
-  fs::create_directories(scratch.path / L"desk");
-  const auto links = sample_links(dir, scratch.path / L"start", scratch.path / L"desk");
+  TempDir scratch;
+  const fs::path dir = scratch.path() / P("Nuvra O'ffice ‘x’");
+  fs::create_directories(scratch.path() / L"start");
+  fs::create_directories(scratch.path() / L"desk");
+  const auto links = sample_links(dir, scratch.path() / L"start", scratch.path() / L"desk");
   EXPECT_EQ(save_links_com(links), S_OK);
   // Run on this thread again: saved over the same links.
   EXPECT_EQ(save_links_com(links), S_OK);
@@ -277,9 +260,9 @@ TEST(ComLinks, SavesEveryLinkWithItsFields) {
 }
 
 TEST(ComLinks, StopsAtTheFirstFailure) {
-  ScratchDir scratch;
-  fs::create_directories(scratch.path / L"start");
-  auto links = sample_links(scratch.path / L"app", scratch.path / L"start", scratch.path / L"desk-missing");
+  TempDir scratch;
+  fs::create_directories(scratch.path() / L"start");
+  auto links = sample_links(scratch.path() / L"app", scratch.path() / L"start", scratch.path() / L"desk-missing");
   // links[1] goes to a desktop folder that does not exist.
   const std::int32_t hr = save_links_com(links);
   EXPECT_LT(hr, 0);
@@ -287,8 +270,8 @@ TEST(ComLinks, StopsAtTheFirstFailure) {
   for (std::size_t i = 1; i < links.size(); ++i) EXPECT_FALSE(fs::exists(links[i].link)) << i;
 
   // A failure at the third link keeps the first two.
-  fs::create_directories(scratch.path / L"desk-missing");
-  links[2].link = scratch.path / L"nowhere" / L"x.lnk";
+  fs::create_directories(scratch.path() / L"desk-missing");
+  links[2].link = scratch.path() / L"nowhere" / L"x.lnk";
   EXPECT_LT(save_links_com(links), 0);
   EXPECT_TRUE(fs::exists(links[0].link));
   EXPECT_TRUE(fs::exists(links[1].link));
@@ -299,10 +282,10 @@ TEST(ComLinks, StopsAtTheFirstFailure) {
 // A thread already in the multi-threaded apartment cannot enter a single-threaded one: the links
 // are still attempted, and that thread's own COM initialisation must survive the call.
 TEST(ComLinks, ThreadInAnotherApartment) {
-  ScratchDir scratch;
-  fs::create_directories(scratch.path / L"start");
-  fs::create_directories(scratch.path / L"desk");
-  const auto links = sample_links(scratch.path / L"app", scratch.path / L"start", scratch.path / L"desk");
+  TempDir scratch;
+  fs::create_directories(scratch.path() / L"start");
+  fs::create_directories(scratch.path() / L"desk");
+  const auto links = sample_links(scratch.path() / L"app", scratch.path() / L"start", scratch.path() / L"desk");
   HRESULT first = E_FAIL, result = E_FAIL, again = E_FAIL;
   std::thread t([&] {
     first = CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "unicode/utf.hpp"
 
-// Small helpers shared by the install engine's tests.
+// Small helpers shared by the tests of the core, the suite's widgets, the install engine and the
+// wizard.
 namespace test_support {
 
 namespace fs = std::filesystem;
@@ -33,23 +35,42 @@ inline void write_text(const fs::path& p, std::string_view text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A fresh folder under the temporary folder, removed at the end.
-struct ScratchDir {
-  fs::path path;
-  explicit ScratchDir(std::wstring_view tag = L"t") {
+// A fresh folder under the temporary folder, named after `tag`, removed with everything in it at
+// the end. Its name starts with "nuvra-test-", which engine_temp_entries leaves out.
+class TempDir {
+ public:
+  explicit TempDir(std::wstring_view tag = L"t") {
     static int counter = 0;
-    path = fs::temp_directory_path() / (L"nuvra-test-" + std::wstring(tag) + L"-" +
-                                        std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+    path_ = fs::temp_directory_path() / (L"nuvra-test-" + std::wstring(tag) + L"-" +
+                                         std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
     std::error_code ec;
-    fs::remove_all(path, ec);
-    fs::create_directories(path);
+    fs::remove_all(path_, ec);
+    fs::create_directories(path_);
   }
-  ~ScratchDir() {
+  ~TempDir() {
     std::error_code ec;
-    fs::remove_all(path, ec);
+    fs::remove_all(path_, ec);
   }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+  // Makes the file, with a little content.
+  fs::path file(const fs::path& name) const {
+    const fs::path p = path_ / name;
+    std::ofstream(p, std::ios::binary) << 'x';
+    return p;
+  }
+  fs::path folder(const fs::path& name) const {
+    const fs::path p = path_ / name;
+    fs::create_directories(p);
+    return p;
+  }
+
+ private:
+  fs::path path_;
 };
 
 // Sets an environment variable (or removes it, for none) until the end of the scope.

@@ -94,9 +94,9 @@ class Uninstall : public testing::Test {
 }  // namespace
 
 TEST_F(Uninstall, TwentySixRegRunsInOrder) {
-  ScratchDir scratch(L"un-reg");
+  TempDir scratch(L"un-reg");
   RegRecorder reg;
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"absent").native()), Lang::Vi, reg.runner()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path() / L"absent").native()), Lang::Vi, reg.runner()).ok());
   const std::string S = "HKEY_LOCAL_MACHINE\\SOFTWARE";
   using Run = std::vector<std::string>;
   const auto key = [](const std::string& k) { return Run{"delete", k, "/f"}; };
@@ -133,8 +133,8 @@ TEST_F(Uninstall, TwentySixRegRunsInOrder) {
 }
 
 TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
-  ScratchDir scratch(L"un-files");
-  const fs::path dir = scratch.path / P("Nuvra Office ‘Việt’");
+  TempDir scratch(L"un-files");
+  const fs::path dir = scratch.path() / P("Nuvra Office ‘Việt’");
   fill_install(dir);
   for (const char* name : kKeptFiles) write_text(dir / P(name), "mine");
   fs::create_directories(dir / L"nuvra-pdf.exe.d");
@@ -163,8 +163,8 @@ TEST_F(Uninstall, RemovesSuiteFilesAndKeepsTheUsers) {
 // A running app cannot be removed now: it, and then the folder that holds it, go at the next
 // restart; the icons folder, emptied, goes now. Nothing is reported as a failure.
 TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
-  ScratchDir scratch(L"un-lock");
-  const fs::path dir = scratch.path / L"Nuvra Office";
+  TempDir scratch(L"un-lock");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
   fill_install(dir);
   const fs::path running = dir / L"nuvra-pdf.exe";
   HANDLE held = CreateFileW(running.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -181,10 +181,10 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
 
 // An icons folder that is a link to another folder: the icons there are not the install's.
 TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
-  ScratchDir scratch(L"un-iconlink");
-  const fs::path dir = scratch.path / L"Nuvra Office";
+  TempDir scratch(L"un-iconlink");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
   fill_install(dir);
-  const fs::path elsewhere = scratch.path / L"Pictures";
+  const fs::path elsewhere = scratch.path() / L"Pictures";
   fs::create_directories(elsewhere);
   for (const auto& icon : icon_paths(dir)) write_text(elsewhere / icon.filename(), "the user's");
   fs::remove_all(dir / L"icons");
@@ -202,10 +202,10 @@ TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
 // Only plain files go: folders and links bearing suite names are not the suite's, and are neither
 // removed nor scheduled for the restart.
 TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
-  ScratchDir scratch(L"un-notplain");
-  const fs::path dir = scratch.path / L"Nuvra Office";
+  TempDir scratch(L"un-notplain");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
   fill_install(dir);
-  const fs::path outside = scratch.path / L"Documents";
+  const fs::path outside = scratch.path() / L"Documents";
   fs::create_directories(outside);
   write_text(outside / L"report.docx", "the user's");
   write_text(outside / L"notes.txt", "the user's");
@@ -239,23 +239,23 @@ TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
 // An install folder reached through a link (itself one, or below one) is another folder's: nothing
 // is removed, neither there nor in the registry and the Start menu, and the log says why.
 TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
-  ScratchDir scratch(L"un-linkdir");
-  const fs::path real = scratch.path / L"Real" / L"Nuvra Office";
+  TempDir scratch(L"un-linkdir");
+  const fs::path real = scratch.path() / L"Real" / L"Nuvra Office";
   fill_install(real);
   const auto start = start_menu_dir();
   ASSERT_TRUE(start);
   fs::create_directories(*start);
   write_text(*start / L"Nuvra Writer.lnk", "l");
-  if (!make_folder_link(scratch.path / L"linkdir", real)) GTEST_SKIP() << "no folder links here";
-  ASSERT_TRUE(make_folder_link(scratch.path / L"linkparent", real.parent_path()));
+  if (!make_folder_link(scratch.path() / L"linkdir", real)) GTEST_SKIP() << "no folder links here";
+  ASSERT_TRUE(make_folder_link(scratch.path() / L"linkparent", real.parent_path()));
 
   const struct {
     fs::path dir;
     Lang lang;
     std::string says;
   } cases[] = {
-      {scratch.path / L"linkdir", Lang::En, " is a link or lies behind one"},
-      {scratch.path / L"linkparent" / L"Nuvra Office", Lang::Vi, " là liên kết hoặc nằm sau một liên kết"},
+      {scratch.path() / L"linkdir", Lang::En, " is a link or lies behind one"},
+      {scratch.path() / L"linkparent" / L"Nuvra Office", Lang::Vi, " là liên kết hoặc nằm sau một liên kết"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(to_utf8(c.dir.native()));
@@ -272,8 +272,8 @@ TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
     EXPECT_TRUE(records[0].text.ends_with(to_utf8(c.dir.native()) + c.says)) << records[0].text;
   }
   EXPECT_TRUE(pending_deletions().empty());
-  remove_link(scratch.path / L"linkdir");
-  remove_link(scratch.path / L"linkparent");
+  remove_link(scratch.path() / L"linkdir");
+  remove_link(scratch.path() / L"linkparent");
   fs::remove_all(*start);
 }
 
@@ -292,8 +292,8 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
   for (const auto& l : links) write_text(l, "l");
   write_text(*desktop / L"Nuvra Writer (2).lnk", "the user's own");
 
-  ScratchDir scratch(L"un-links");
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
+  TempDir scratch(L"un-links");
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path() / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_FALSE(fs::exists(*start));
   for (const auto& l : links) EXPECT_FALSE(fs::exists(l)) << to_utf8(l.native());
   EXPECT_TRUE(fs::exists(*desktop / L"Nuvra Writer (2).lnk"));
@@ -305,8 +305,8 @@ TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {
 TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   const auto start = start_menu_dir();
   ASSERT_TRUE(start);
-  ScratchDir scratch(L"un-startlink");
-  const fs::path outside = scratch.path / L"Documents";
+  TempDir scratch(L"un-startlink");
+  const fs::path outside = scratch.path() / L"Documents";
   fs::create_directories(outside);
   write_text(outside / L"report.docx", "the user's");
   fs::create_directories(*start);
@@ -315,7 +315,7 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
   if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
 
-  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path / L"none").native()), Lang::Vi, no_reg()).ok());
+  EXPECT_TRUE(uninstall_with(to_utf8((scratch.path() / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");
   EXPECT_FALSE(fs::exists(*start / L"Nuvra Writer.lnk"));
   EXPECT_FALSE(fs::exists(*start / L"Extras"));
@@ -342,9 +342,9 @@ TEST_F(Uninstall, RealRegRemovesTheSuiteKeysAndValuesOnly) {
   set_reg_text(S + L"\\RegisteredApplications", L"Nuvra Office", L"SOFTWARE\\Nuvra Office\\Capabilities");
   set_reg_text(S + L"\\RegisteredApplications", L"Other Suite", L"SOFTWARE\\Other\\Capabilities");
 
-  ScratchDir scratch(L"un-realreg");
+  TempDir scratch(L"un-realreg");
   Capture capture;
-  EXPECT_TRUE(uninstall_task(to_utf8((scratch.path / L"Nuvra Office").native()), Lang::En).ok());
+  EXPECT_TRUE(uninstall_task(to_utf8((scratch.path() / L"Nuvra Office").native()), Lang::En).ok());
   ASSERT_EQ(capture.of(kInstallTarget).size(), 1u);
   EXPECT_EQ(capture.of(kInstallTarget)[0].level, Level::Info);
   EXPECT_TRUE(pending_deletions().empty());
@@ -357,38 +357,12 @@ TEST_F(Uninstall, RealRegRemovesTheSuiteKeysAndValuesOnly) {
   EXPECT_TRUE(reg_value_exists(S + L"\\RegisteredApplications", L"Other Suite"));
 }
 
-TEST(SameFolder, ComparedAsWindowsReadsPaths) {
-  ScratchDir scratch(L"samefolder");
-  const fs::path here = scratch.path / P("Ứng Dụng");
-  fs::create_directories(here);
-  const std::wstring h = here.native();
-  const struct {
-    std::wstring a, b;
-    bool same;
-  } cases[] = {
-      {L"C:\\Program Files\\Nuvra Office", L"c:\\PROGRAM FILES\\nuvra office", true},
-      {L"C:\\Program Files\\Nuvra Office", L"C:/Program Files/Nuvra Office/", true},
-      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\.\\x\\..\\Nuvra Office\\\\", true},
-      {L"C:\\Program Files\\Nuvra Office", L"\\\\?\\C:\\Program Files\\Nuvra Office", true},
-      {L"\\\\server\\share\\Nuvra Office", L"\\\\?\\UNC\\SERVER\\share\\nuvra office", true},
-      {h, to_wide(to_utf8(h).replace(to_utf8(h).find("Ứng Dụng"), std::string("Ứng Dụng").size(), "ứng dụng")), true},
-      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\Nuvra Office 2", false},
-      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files", false},
-      {L"C:\\Program Files\\Nuvra Office", L"D:\\Program Files\\Nuvra Office", false},
-      {L"C:\\Apps\\Nuvra Office", L"C:\\Apps\\Nuvra Offices", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(same_folder(c.a, c.b), c.same) << to_utf8(c.a) << " | " << to_utf8(c.b);
-    EXPECT_EQ(same_folder(c.b, c.a), c.same) << to_utf8(c.b) << " | " << to_utf8(c.a);
-  }
-}
-
 // A copy of the program elsewhere (left in Downloads, say) removes the suite's files in its own
 // folder, and leaves the registered installation's registration, links and files alone.
 TEST_F(Uninstall, UnregisteredCopyLeavesTheRegisteredInstallation) {
-  ScratchDir scratch(L"un-copy");
-  const fs::path installed = scratch.path / L"Program Files" / L"Nuvra Office";
-  const fs::path copy = scratch.path / L"Downloads";
+  TempDir scratch(L"un-copy");
+  const fs::path installed = scratch.path() / L"Program Files" / L"Nuvra Office";
+  const fs::path copy = scratch.path() / L"Downloads";
   fill_install(installed);
   fill_install(copy);
   const std::wstring uninstall_key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NuvraOffice";
@@ -459,10 +433,10 @@ std::vector<std::string> split_nul(const std::string& text) {
 }  // namespace
 
 TEST_F(Uninstall, CopyInTheTemporaryFolderRemovesTheInstallAndItself) {
-  ScratchDir scratch(L"un-relaunch");
-  const fs::path dir = scratch.path / P("Nuvra Office O'Neil");
+  TempDir scratch(L"un-relaunch");
+  const fs::path dir = scratch.path() / P("Nuvra Office O'Neil");
   fill_install(dir);
-  const fs::path log = scratch.path / L"relaunch.log";
+  const fs::path log = scratch.path() / L"relaunch.log";
   EnvGuard log_env(L"NUVRA_RELAUNCH_LOG", log.native());
 
   const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", dir.native()}});
@@ -492,8 +466,8 @@ TEST_F(Uninstall, CopyInTheTemporaryFolderRemovesTheInstallAndItself) {
 }
 
 TEST_F(Uninstall, RelaunchWithoutAWritableTemporaryFolder) {
-  ScratchDir scratch(L"un-notemp");
-  const fs::path nowhere = scratch.path / L"missing" / L"temp";
+  TempDir scratch(L"un-notemp");
+  const fs::path nowhere = scratch.path() / L"missing" / L"temp";
   EnvGuard tmp(L"TMP", nowhere.native());
   EnvGuard temp(L"TEMP", nowhere.native());
   const auto run = run_and_capture(Command{relaunch_probe(), {L"relaunch", L"C:\\Nuvra Office"}});
@@ -506,8 +480,8 @@ TEST_F(Uninstall, RelaunchWithoutAWritableTemporaryFolder) {
 // ---- opening an app ----
 
 TEST(OpenInExplorer, StartsTheProgramThroughExplorer) {
-  ScratchDir scratch(L"explorer");
-  const fs::path log = scratch.path / L"opened.log";
+  TempDir scratch(L"explorer");
+  const fs::path log = scratch.path() / L"opened.log";
   EnvGuard env(L"NUVRA_PROBE_LOG", log.native());
   Capture capture;
   open_in_explorer(tool_probe());

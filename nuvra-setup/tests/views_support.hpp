@@ -3,11 +3,6 @@
 // test owns, and the headless simulator over the whole window.
 #include <gtest/gtest.h>
 
-// Before the toolkit's headers: windows.h names a text drawing call DrawText, and the toolkit's
-// command of that name is meant here.
-#include "temp_dir.hpp"
-#undef DrawText
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -19,10 +14,12 @@
 #include "install/win_path.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
+#include "test_support.hpp"
 #include "testing/test_fonts.hpp"
 
-
 namespace nuvra_setup::views_test {
+
+using test_support::TempDir;
 
 inline const gui::FontBook& fonts() { return gui::test_fonts(); }
 
@@ -97,9 +94,9 @@ inline void expect_shown(const Sim& ui, std::string_view text) {
 }
 
 // The drawing of the first text showing exactly `text`.
-inline const gui::DrawText* drawn_text(const gui::DisplayList& list, std::string_view text) {
+inline const gui::DrawTextRun* drawn_text(const gui::DisplayList& list, std::string_view text) {
   for (const auto& c : list.commands)
-    if (const auto* t = std::get_if<gui::DrawText>(&c); t && t->text == text) return t;
+    if (const auto* t = std::get_if<gui::DrawTextRun>(&c); t && t->text == text) return t;
   return nullptr;
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "install/win_path.hpp"
+#include "test_support.hpp"
 
 namespace fs = std::filesystem;
 namespace wp = nuvra_setup::win_path;
+using test_support::EnvGuard;
+using test_support::P;
+using test_support::TempDir;
 
 namespace {
 
@@ -99,7 +104,19 @@ TEST(WinPath, StartsWithComparesWholeComponents) {
   }
 }
 
+// starts_with_folder reads the names as written; same_folder first makes both paths absolute and
+// long, as the system opens them.
 TEST(WinPath, FolderComparisonAsWindowsResolvesNames) {
+  TempDir scratch(L"samefolder");
+  const fs::path here = scratch.folder(P("Ứng Dụng"));
+  const fs::path here_lower = scratch.path() / P("ứng dụng");
+  wchar_t short_buffer[MAX_PATH];
+  const DWORD short_size = GetShortPathNameW(here.c_str(), short_buffer, MAX_PATH);
+  ASSERT_GT(short_size, 0u);
+  const std::wstring short_name(short_buffer, short_size);
+  ASSERT_NE(short_name, here.native()) << "the folder has no short name";
+  // A drive-relative path is resolved against that drive's own current folder.
+  EnvGuard c_current(L"=C:", L"C:\\Program Files");
   struct Case {
     std::wstring path, base;
     bool starts, same;
@@ -107,16 +124,26 @@ TEST(WinPath, FolderComparisonAsWindowsResolvesNames) {
       {L"C:\\WINDOWS\\System32", L"C:\\windows", true, false},
       {L"c:\\Windows", L"C:\\windows\\", true, true},
       {L"C:\\Windows\\\u0110\u1EA0", L"C:\\windows\\\u0111\u1EA1", true, true},  // beyond ASCII too
+      {here_lower, here, true, true},
       {L"\\\\?\\C:\\Windows\\x", L"C:\\Windows", true, false},
+      {L"\\\\?\\C:\\Program Files\\Nuvra Office", L"C:\\Program Files\\Nuvra Office", true, true},
       {L"\\\\.\\c:\\windows", L"C:\\Windows", true, true},
       {L"\\\\?\\UNC\\SRV\\Share\\x", L"\\\\srv\\share", true, false},
       {L"//srv/share/x", L"\\\\?\\UNC\\srv\\share\\X", true, true},
+      {L"\\\\?\\UNC\\SERVER\\share\\nuvra office", L"\\\\server\\share\\Nuvra Office", true, true},
       {L"//?/C:/Windows/x", L"C:\\Windows", true, false},
+      {L"C:/Program Files/Nuvra Office/", L"C:\\Program Files\\Nuvra Office", true, true},
+      {L"C:\\Program Files\\Nuvra Office", L"C:\\Program Files", true, false},
       {L"C:\\WindowsApps", L"C:\\Windows", false, false},
+      {L"C:\\Program Files\\Nuvra Office 2", L"C:\\Program Files\\Nuvra Office", false, false},
+      {L"C:\\Apps\\Nuvra Office", L"C:\\Apps\\Nuvra Offices", false, false},
       {L"C:Windows", L"C:\\Windows", false, false},
+      {L"C:Nuvra Office", L"C:\\Program Files\\Nuvra Office", false, true},
       {L"D:\\Windows", L"C:\\Windows", false, false},
       {L"\\\\.\\pipe\\Windows", L"C:\\Windows", false, false},
-      {L"C:\\a\\..\\Windows", L"C:\\Windows", false, false},
+      {L"C:\\a\\..\\Windows", L"C:\\Windows", false, true},
+      {L"C:\\Program Files\\.\\x\\..\\Nuvra Office\\\\", L"C:\\Program Files\\Nuvra Office", false, true},
+      {short_name, here, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << wp::display(c.path) << " / " << wp::display(c.base));

@@ -75,7 +75,7 @@ TEST_F(Blocks, PageHeadingIsABoldTitleOverAMutedSubtitle) {
   Sim ui = place(page_heading(app_, "Install", "Nuvra PDF"));
   const auto list = ui.core().display_list();
   for (const auto& c : list.commands) {
-    const auto* t = std::get_if<gui::DrawText>(&c);
+    const auto* t = std::get_if<gui::DrawTextRun>(&c);
     if (!t) continue;
     if (t->text == "Install") {
       EXPECT_EQ(t->style.font.weight, 700);

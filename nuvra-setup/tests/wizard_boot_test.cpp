@@ -135,8 +135,8 @@ TEST(Boot, LanguageFromTheUsersSettingsNothingWritten) {
 }
 
 TEST(Boot, UpdateModeChoosesThePresentAppsAndInstalls) {
-  test_support::ScratchDir scratch{L"boot"};
-  const fs::path folder = scratch.path / L"Nuvra Office";
+  test_support::TempDir scratch{L"boot"};
+  const fs::path folder = scratch.path() / L"Nuvra Office";
   ExistingInstall install(folder);
   add_program(folder, AppId::GhiChu);
   add_program(folder, AppId::VanBan);
@@ -162,8 +162,8 @@ TEST(Boot, UpdateModeChoosesThePresentAppsAndInstalls) {
 }
 
 TEST(Boot, UpdateModeWithNoProgramsPresentKeepsAllFive) {
-  test_support::ScratchDir scratch{L"boot"};
-  ExistingInstall install(scratch.path);
+  test_support::TempDir scratch{L"boot"};
+  ExistingInstall install(scratch.path());
   auto [app, task] = SetupApp::boot(flags(false, true));
   EXPECT_EQ(app.selected, (std::vector<AppId>(ALL_APPS.begin(), ALL_APPS.end())));
   EXPECT_EQ(app.preset, Preset::Everything);
@@ -180,8 +180,8 @@ TEST(Boot, UpdateModeWithoutInstallationOpensTheWizard) {
 }
 
 TEST(Boot, UninstallModeIgnoresTheInstallation) {
-  test_support::ScratchDir scratch{L"boot"};
-  ExistingInstall install(scratch.path);
+  test_support::TempDir scratch{L"boot"};
+  ExistingInstall install(scratch.path());
   auto [app, task] = SetupApp::boot(flags(true, false));
   EXPECT_TRUE(app.uninstall_mode);
   EXPECT_EQ(app.existing_install, std::nullopt);

@@ -42,7 +42,7 @@ class Redraw {
   gui::SimulatorSettings settings_;
   gui::IRect frame_;
   gui::Surface surface_;
-  gui::Renderer renderer_{fonts()};
+  gui::SoftwareRenderer renderer_{fonts()};
   gui::DamageTracker tracker_{fonts()};
 };
 

@@ -63,8 +63,8 @@ TEST(WizardGpuPictures, EveryPageAgreesWithTheSoftwareRenderer) {
       const gui::UserInterface& core = ui.core().ui();
       const gui::Size size = gui::device_size(core.size(), scale);
       const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-      const gui::DisplayList list = core.draw(settings.theme);
-      gui::Renderer software(fonts());
+      const gui::DisplayList list = core.paint(settings.theme);
+      gui::SoftwareRenderer software(fonts());
       gui::Surface want(w, h);
       software.clear(want, settings.theme.palette().background);
       software.render(list, want, scale);

@@ -47,8 +47,8 @@ std::optional<std::wstring> install_location() {
 }
 
 TEST(WizardWine, InstallThenUninstallThroughUpdate) {
-  test_support::ScratchDir scratch{L"wizwine"};
-  const fs::path folder = scratch.path / L"Ứng dụng";
+  test_support::TempDir scratch{L"wizwine"};
+  const fs::path folder = scratch.path() / L"Ứng dụng";
   fs::create_directories(folder);
   test_support::write_text(folder / L"keep.txt", "not empty");  // so the suite goes into a subfolder
   const fs::path target = folder / L"Nuvra Office";

@@ -77,7 +77,7 @@ TEST_F(WizardPages, StepListMarksDoneCurrentAndLaterStepsAndLeadsOnlyElsewhere) 
       {"Hoàn tất", p.text_muted, 400, {}},
   };
   for (const auto& e : entries) {
-    const gui::DrawText* t = drawn_text(list, e.label);
+    const gui::DrawTextRun* t = drawn_text(list, e.label);
     ASSERT_NE(t, nullptr) << e.label;
     EXPECT_EQ(t->color, e.color) << e.label;
     EXPECT_EQ(t->style.font.weight, e.weight) << e.label;
@@ -162,7 +162,7 @@ TEST_F(WizardPages, PresetCardsBreakLinesOnlyAfterASeparator) {
     Sim ui = simulate(app);
     int wrapped = 0;
     for (const auto& c : ui.core().display_list().commands) {
-      const auto* t = std::get_if<gui::DrawText>(&c);
+      const auto* t = std::get_if<gui::DrawTextRun>(&c);
       if (!t || t->text.find("\u00A0· ") == std::string::npos) continue;
       const auto layout = fonts().layout(t->text, t->style, t->max_width);
       wrapped += layout.lines.size() > 1;
@@ -424,9 +424,9 @@ namespace {
 using namespace views_test;
 
 // One text as it is drawn: size, face and colour.
-const gui::DrawText* drawn_text_starting(const gui::DisplayList& list, std::string_view start) {
+const gui::DrawTextRun* drawn_text_starting(const gui::DisplayList& list, std::string_view start) {
   for (const auto& c : list.commands)
-    if (const auto* t = std::get_if<gui::DrawText>(&c); t && t->text.starts_with(start)) return t;
+    if (const auto* t = std::get_if<gui::DrawTextRun>(&c); t && t->text.starts_with(start)) return t;
   return nullptr;
 }
 
@@ -589,7 +589,7 @@ TEST_F(WizardLooks, EveryTextAndIconHasItsSizeFaceAndColour) {
     const Sim ui = simulate(page.app);
     const auto list = ui.core().display_list();
     for (const Look& look : page.texts) {
-      const gui::DrawText* t = look.prefix ? drawn_text_starting(list, look.text) : drawn_text(list, look.text);
+      const gui::DrawTextRun* t = look.prefix ? drawn_text_starting(list, look.text) : drawn_text(list, look.text);
       ASSERT_NE(t, nullptr) << look.text << "\n" << ui.dump();
       EXPECT_FLOAT_EQ(t->style.size, look.size) << look.text;
       EXPECT_EQ(t->style.font.weight, look.weight) << look.text;

@@ -40,8 +40,8 @@ class Update : public testing::Test {
  protected:
   void SetUp() override { fake_engine() = FakeEngine{}; }
 
-  test_support::ScratchDir scratch{L"wiz"};
-  fs::path target = scratch.path / L"Nuvra Office";
+  test_support::TempDir scratch{L"wiz"};
+  fs::path target = scratch.path() / L"Nuvra Office";
   SetupApp app = wizard_state(target);
 };
 
@@ -166,16 +166,16 @@ TEST_F(Update, LanguageAndTitle) {
 // --- The install folder ------------------------------------------------------------------------
 
 TEST_F(Update, CurrentInstallDir) {
-  fs::create_directories(scratch.path / L"full");
-  test_support::write_text(scratch.path / L"full" / L"a.txt", "x");
+  fs::create_directories(scratch.path() / L"full");
+  test_support::write_text(scratch.path() / L"full" / L"a.txt", "x");
   const std::pair<std::string, fs::path> cases[] = {
       {"", fs::path()},
       {" \t\u3000 ", fs::path()},
       {"\"\"", fs::path()},
       {"  \"" + text_of(target) + "\"  ", target},
       {"\u00A0\"\"" + text_of(target) + "\"\u2003", target},
-      {text_of(scratch.path / L"full"), scratch.path / L"full" / L"Nuvra Office"},
-      {text_of(scratch.path / L"missing"), scratch.path / L"missing"},
+      {text_of(scratch.path() / L"full"), scratch.path() / L"full" / L"Nuvra Office"},
+      {text_of(scratch.path() / L"missing"), scratch.path() / L"missing"},
   };
   for (const auto& [text, expected] : cases) {
     app.path_text = text;
@@ -202,13 +202,13 @@ TEST_F(Update, FolderPicked) {
   EXPECT_TRUE(app.install_status.failed());
   EXPECT_EQ(app.path_text, text_of(target));
 
-  fs::create_directories(scratch.path / L"Data");
-  test_support::write_text(scratch.path / L"Data" / L"a.txt", "x");
+  fs::create_directories(scratch.path() / L"Data");
+  test_support::write_text(scratch.path() / L"Data" / L"a.txt", "x");
   app.browsing = true;
   app.resolved_dir = target;
-  app.update(Message::FolderPicked{scratch.path / L"Data"});
+  app.update(Message::FolderPicked{scratch.path() / L"Data"});
   EXPECT_FALSE(app.browsing);
-  EXPECT_EQ(app.path_text, text_of(scratch.path / L"Data" / L"Nuvra Office"));
+  EXPECT_EQ(app.path_text, text_of(scratch.path() / L"Data" / L"Nuvra Office"));
   EXPECT_EQ(app.resolved_dir, std::nullopt);
   EXPECT_TRUE(app.install_status.idle());
 }
@@ -221,20 +221,20 @@ TEST_F(Update, UseDefault) {
   EXPECT_EQ(app.resolved_dir, std::nullopt);
   EXPECT_TRUE(app.install_status.idle());
 
-  app.existing_install = scratch.path / L"Old";
+  app.existing_install = scratch.path() / L"Old";
   app.update(Message::UseDefault{});
-  EXPECT_EQ(app.path_text, text_of(scratch.path / L"Old"));
+  EXPECT_EQ(app.path_text, text_of(scratch.path() / L"Old"));
 }
 
 TEST_F(Update, BrowseOpensThePickerAtTheNearestExistingFolder) {
-  app.path_text = "\"" + text_of(scratch.path / L"New" / L"Deeper" / L"Nuvra Office") + "\" ";
-  fake_engine().picker_answer = scratch.path;
+  app.path_text = "\"" + text_of(scratch.path() / L"New" / L"Deeper" / L"Nuvra Office") + "\" ";
+  fake_engine().picker_answer = scratch.path();
   auto task = app.update(Message::Browse{});
   EXPECT_TRUE(app.browsing);
   ASSERT_EQ(fake_engine().pickers.size(), 1u);
   EXPECT_EQ(fake_engine().pickers[0].first, "Chọn nơi cài Nuvra Office");
-  EXPECT_EQ(fake_engine().pickers[0].second, scratch.path);
-  EXPECT_EQ(run_task(task), Message(Message::FolderPicked{scratch.path}));
+  EXPECT_EQ(fake_engine().pickers[0].second, scratch.path());
+  EXPECT_EQ(run_task(task), Message(Message::FolderPicked{scratch.path()}));
 
   // A second Browse while the dialog is open does nothing.
   EXPECT_EQ(kind_of(app.update(Message::Browse{})), TaskKind::None);
@@ -315,7 +315,7 @@ TEST_F(Update, EachStepSeesTheStateOfItsStartButTheFixedFolder) {
   auto first = run_task(task);
   app.update(Message::SetLang{Lang::En});
   app.update(Message::PathEdited{"D:\\Elsewhere"});           // dropped while installing
-  app.update(Message::FolderPicked{scratch.path / L"Other"});  // a late dialog answer
+  app.update(Message::FolderPicked{scratch.path() / L"Other"});  // a late dialog answer
   app.update(Message::UseDefault{});
   EXPECT_EQ(app.path_text, text_of(target));
   EXPECT_EQ(app.resolved_dir, target);

@@ -99,7 +99,7 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
         Sim ui(app.view(), settings);
         ui.scroll({600, 300}, -60);  // to the end: 60 lines of 20 px
         ui.move_to({400, 300});
-        gui::Renderer renderer(fonts());
+        gui::SoftwareRenderer renderer(fonts());
         const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
         expect_matches_reference(surface, scale, name + suffix + scale_suffix(scale));
       }
@@ -109,7 +109,7 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
   app.step = WizardStep::Apps;
   const auto settings = window_settings(app, 1.5f);
   Sim ui(app.view(), settings);
-  gui::Renderer renderer(fonts());
+  gui::SoftwareRenderer renderer(fonts());
   ui.move_to({400, 200});  // over the first preset card
   expect_matches_reference(gui::snapshot(ui.core().ui(), settings.theme, renderer), 1.5f, "hover-card@1.5");
   ui.move_to({940, 20});  // over the close button

@@ -82,7 +82,7 @@ TEST(SetupProgram, WindowIconAndFonts) {
 }
 
 TEST(SetupProgram, FailureLineAndExitStatus) {
-  const gui::RunError error{gui::RunError::Part::Window, "no display"};
+  const gui::RunError error{gui::RunError::Component::Window, "no display"};
   EXPECT_EQ(run_failure_line(error), "Error: the window could not be created: no display\n");
   EXPECT_EQ(finish_run(error), 1);
   EXPECT_EQ(finish_run(std::nullopt), 0);

@@ -19,6 +19,7 @@
 #include "runtime/executor.hpp"
 #include "runtime/inbox.hpp"
 #include "runtime/spawn_work.hpp"
+#include "test_support.hpp"
 #include "testing/journal.hpp"
 #include "testing/test_fonts.hpp"
 #include "unicode/utf.hpp"
@@ -199,17 +200,9 @@ void run_case(const Case& c) {
 
 class FolderPickerDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wchar_t tmp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, tmp);
-    root_ = fs::path(tmp) / ("nuvra-picker-" + std::to_string(GetCurrentProcessId()));
-    fs::create_directories(root_ / "Data" / "Nuvra Office");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path root_;
+  void SetUp() override { fs::create_directories(root_ / "Data" / "Nuvra Office"); }
+  test_support::TempDir dir_{L"picker"};
+  const fs::path root_ = dir_.path();
 };
 
 TEST_F(FolderPickerDialog, ClosingOrCancellingGivesNoneAndTheWindowGoesOn) {

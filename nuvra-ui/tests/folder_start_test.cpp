@@ -10,36 +10,16 @@
 #include <vector>
 
 #include "dialogs/folder_picker.hpp"
+#include "test_support.hpp"
 
 namespace nuvra_ui::dialogs {
 namespace {
 
 namespace fs = std::filesystem;
 using Result = std::optional<fs::path>;
+using test_support::TempDir;
 
 std::string show(const Result& r) { return r ? r->string() : std::string("(none)"); }
-
-// A fresh folder under the temporary folder, removed afterwards.
-class TempTree {
- public:
-  TempTree() {
-    wchar_t tmp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, tmp);
-    root_ = fs::path(tmp) /
-            ("nuvra-start-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()));
-    fs::create_directories(root_);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-};
 
 class CurrentFolder {
  public:
@@ -68,12 +48,12 @@ void make_tree(const fs::path& root) {
 
 class StartFolder : public ::testing::Test {
  protected:
-  void SetUp() override { make_tree(tree_.root()); }
-  TempTree tree_;
+  void SetUp() override { make_tree(tree_.path()); }
+  TempDir tree_{L"start"};
 };
 
 TEST_F(StartFolder, IsTheNearestAncestorThatIsADirectory) {
-  const fs::path root = tree_.root();
+  const fs::path root = tree_.path();
   const std::wstring r = root.wstring();
   const std::wstring g = root.generic_wstring();
   struct Case {
@@ -112,7 +92,7 @@ TEST_F(StartFolder, IsNoneOnADriveThatDoesNotExist) {
 }
 
 TEST_F(StartFolder, ARelativePathIsWalkedFromTheCurrentFolderUpToItsFirstComponent) {
-  CurrentFolder here(tree_.root());
+  CurrentFolder here(tree_.path());
   struct Case {
     const char* start;
     Result expected;
@@ -201,8 +181,8 @@ std::optional<LinkTree> link_tree(const fs::path& scratch) {
 }
 
 TEST_F(StartFolder, ADirectoryLinkCountsAsTheDirectoryItPointsTo) {
-  TempTree scratch;
-  auto tree = link_tree(scratch.root());
+  TempDir scratch{L"start-links"};
+  auto tree = link_tree(scratch.path());
   if (!tree) GTEST_SKIP() << "no directory link can be made here";
   const fs::path& root = tree->root;
   SCOPED_TRACE(std::string("links made by ") + tree->made_by + " in " + root.string());

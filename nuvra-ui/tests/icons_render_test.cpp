@@ -13,7 +13,7 @@
 #include "render/display_list.hpp"
 #include "render/font.hpp"
 #include "palette/palette.hpp"
-#include "render/surface.hpp"
+#include "render/software_renderer.hpp"
 #include "testing/test_fonts.hpp"
 
 using namespace nuvra_ui;
@@ -36,7 +36,7 @@ gui::DisplayList one_icon(const gui::SvgHandle& svg, gui::Rect bounds) {
 
 TEST(IconRender, EveryIconLeavesInkExceptBlank) {
   gui::FontBook fonts;
-  gui::Renderer renderer(fonts);
+  gui::SoftwareRenderer renderer(fonts);
   const icons::IconMap& map = icons::registry();
   ASSERT_EQ(map.size(), 316u);
   for (const auto& [name, svg] : map) {
@@ -71,7 +71,7 @@ TEST(IconRender, WidgetDrawsEveryStrokeInItsColour) {
 TEST(IconRender, ContactSheet) {
   gui::FontBook fonts;
   ASSERT_TRUE(gui::add_test_fonts(fonts));
-  gui::Renderer renderer(fonts);
+  gui::SoftwareRenderer renderer(fonts);
 
   // Table order, then the caption glyphs; the first `font-color` shows what the later one replaced.
   std::vector<std::pair<std::string, gui::SvgHandle>> cells;
@@ -100,7 +100,7 @@ TEST(IconRender, ContactSheet) {
     list.commands.push_back(gui::FillQuad{{x + (kCellW - kIcon) / 2 - 2, y + 6, kIcon + 4, kIcon + 4}, {3, 3, 3, 3},
                                           {0.95f, 0.96f, 0.98f, 1}, 0, gui::Color::transparent()});
     list.commands.push_back(gui::DrawSvg{cells[i].second, {x + (kCellW - size) / 2, y + 8 + (kIcon - size) / 2, size, size}, kInk, 1.0f});
-    list.commands.push_back(gui::DrawText{cells[i].first, label, {x + 2, y + 40, kCellW - 4, 14}, kCellW - 4, kInk, gui::TextAlign::Center});
+    list.commands.push_back(gui::DrawTextRun{cells[i].first, label, {x + 2, y + 40, kCellW - 4, 14}, kCellW - 4, kInk, gui::TextAlign::Center});
   }
   renderer.render(list, sheet, scale);
   EXPECT_TRUE(gui::write_png(sheet, "icons-contact-sheet.png"));

@@ -9,7 +9,7 @@
 
 #include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
-#include "render/surface.hpp"
+#include "render/software_renderer.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui::gpu {
@@ -32,7 +32,7 @@ std::unique_ptr<GpuRenderer> device_or_skip(std::string& why) {
   if (!name) GTEST_SKIP() << "no Direct3D 11 device here: " << why_;
 
 Surface software(const DisplayList& list, int w, int h, float scale, Color bg) {
-  Renderer r(fonts());
+  SoftwareRenderer r(fonts());
   Surface s(w, h);
   r.clear(s, bg);
   r.render(list, s, scale);
@@ -81,10 +81,10 @@ std::vector<Case> cases() {
                             FillQuad{{100, 60, 60, 60}, {30, 30, 30, 30}, ink.with_alpha(0.3f), 3, blue},
                             FillQuad{{170, 60, 5, 5}, {10, 10, 10, 10}, ink},
                             FillQuad{{180, 60, 40, 40}, {6, 6, 6, 6}, Color::transparent(), 1.5f, ink}}}});
-  out.push_back({"text", {{DrawText{"Tiếp tục cài đặt Nuvra → xong", TextStyle{}, {12, 8, 300, 30}, 300, ink},
-                           DrawText{"Phiên bản mới, giao diện vẽ bằng GPU.", TextStyle{.size = 13.5f},
+  out.push_back({"text", {{DrawTextRun{"Tiếp tục cài đặt Nuvra → xong", TextStyle{}, {12, 8, 300, 30}, 300, ink},
+                           DrawTextRun{"Phiên bản mới, giao diện vẽ bằng GPU.", TextStyle{.size = 13.5f},
                                     {12, 40, 180, 60}, 180, blue, TextAlign::Center},
-                           DrawText{"Ảnh", TextStyle{.font = {.weight = 700}, .size = 28}, {12, 90, 260, 40}, 260,
+                           DrawTextRun{"Ảnh", TextStyle{.font = {.weight = 700}, .size = 28}, {12, 90, 260, 40}, 260,
                                     ink.with_alpha(0.6f), TextAlign::Right}}}});
   out.push_back({"pictures", {{DrawSvg{star(), {10, 10, 48, 48}},
                                DrawSvg{star(), {70, 10, 24, 24}, ink, 0.7f},
@@ -94,7 +94,7 @@ std::vector<Case> cases() {
   out.push_back({"clips and layers", {{PushClip{{20, 20, 100, 50}},
                                        FillQuad{{0, 0, 200, 100}, {12, 12, 12, 12}, blue},
                                        PushClip{{60, 30, 200, 100}},
-                                       DrawText{"Cắt bớt chữ ở đây", TextStyle{}, {40, 30, 200, 30}, 200, ink},
+                                       DrawTextRun{"Cắt bớt chữ ở đây", TextStyle{}, {40, 30, 200, 30}, 200, ink},
                                        PopClip{},
                                        PopClip{},
                                        PushLayer{0.5f},
@@ -143,7 +143,7 @@ TEST(GpuRenderer, FramesOfAnotherSizeAndAFullGlyphAtlas) {
   std::string text;
   for (char32_t c = 0x41; c < 0x7B; ++c) text += static_cast<char>(c);
   for (int i = 0; i < 60; ++i)
-    list.commands.push_back(DrawText{text, TextStyle{.size = 10.f + static_cast<float>(i) * 1.5f},
+    list.commands.push_back(DrawTextRun{text, TextStyle{.size = 10.f + static_cast<float>(i) * 1.5f},
                                      {0, static_cast<float>(i * 12), 2000, 200}, 2000, Color::rgb8(0, 0, 0)});
   for (const auto& [w, h] : {std::pair{640, 400}, {200, 120}, {640, 400}}) {
     const Surface want = software(list, w, h, 1, Color::rgb8(255, 255, 255));

@@ -142,7 +142,7 @@ TEST(Snapshot, FocusedInputShowsACaretAndAnOverflowingScrollableItsBar) {
   const SimulatorSettings s = settings({300, 200}, 1.5f);
   Simulator<M> ui(scrollable<M>(std::move(lines)).width(Fill).height(Fill), s);
   ASSERT_TRUE(ui.type_into("D:\\Ứng dụng", ""));
-  Renderer renderer(fonts());
+  SoftwareRenderer renderer(fonts());
   const Surface surface = snapshot(ui.core().ui(), s.theme, renderer);
   EXPECT_TRUE(write_png(surface, "widgets_focus_scroll@1.5.png"));
   // The scroller sits at the top of the 10 px bar on the right edge, in the theme's strong shade.

@@ -16,7 +16,7 @@
 
 #include "base/embedded.hpp"
 #include "render/damage.hpp"
-#include "render/surface.hpp"
+#include "render/software_renderer.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui {
@@ -84,7 +84,7 @@ DisplayList page(const FontBook& fonts) {
     st.size = size;
     st.font.weight = weight;
     const TextLayout l = fonts.layout(s, st, w);
-    c.push_back(DrawText{s, st, {x, y, w, l.size.height}, w, col, align});
+    c.push_back(DrawTextRun{s, st, {x, y, w, l.size.height}, w, col, align});
     return l.size.height;
   };
   add_text("Nuvra Office", 26, 24, 190, 22, 700, text);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
   }
   std::size_t texts = 0, svgs = 0, quads = 0;
   for (const DrawCommand& c : list.commands) {
-    texts += std::holds_alternative<DrawText>(c);
+    texts += std::holds_alternative<DrawTextRun>(c);
     svgs += std::holds_alternative<DrawSvg>(c);
     quads += std::holds_alternative<FillQuad>(c);
   }
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     const auto t = std::chrono::steady_clock::now();
     float sink = 0;
     for (const DrawCommand& c : list.commands)
-      if (const auto* d = std::get_if<DrawText>(&c)) sink += fonts.layout(d->text, d->style, d->max_width).size.width;
+      if (const auto* d = std::get_if<DrawTextRun>(&c)) sink += fonts.layout(d->text, d->style, d->max_width).size.width;
     measure_times.push_back(ms_since(t));
     if (sink < 0) std::printf("?");
   }
@@ -215,13 +215,13 @@ int main(int argc, char** argv) {
     Surface surface(static_cast<int>(960 * scale), static_cast<int>(640 * scale));
     std::vector<double> cold, warm;
     for (int i = 0; i < 7; ++i) {
-      Renderer r(fonts);
+      SoftwareRenderer r(fonts);
       const auto t = std::chrono::steady_clock::now();
       r.clear(surface, window);
       r.render(list, surface, scale);
       cold.push_back(ms_since(t));
     }
-    Renderer r(fonts);
+    SoftwareRenderer r(fonts);
     r.clear(surface, window);
     r.render(list, surface, scale);
     for (int i = 0; i < runs; ++i) {
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
           if (c.index() == kind || c.index() >= 4) part.commands.push_back(c);
         std::vector<double> t_part, t_cold;
         for (int i = 0; i < 5; ++i) {
-          Renderer fresh(fonts);
+          SoftwareRenderer fresh(fonts);
           const auto t = std::chrono::steady_clock::now();
           fresh.render(part, surface, scale);
           t_cold.push_back(ms_since(t));

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "render/damage.hpp"
-#include "render/surface.hpp"
+#include "render/software_renderer.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui {
@@ -22,10 +22,10 @@ SvgHandle drawing() {
   return svg;
 }
 
-DrawText text(std::string s, Rect at, float size = 14, TextAlign align = TextAlign::Left) {
+DrawTextRun text(std::string s, Rect at, float size = 14, TextAlign align = TextAlign::Left) {
   TextStyle st;
   st.size = size;
-  return DrawText{std::move(s), st, at, at.width, Color::rgb8(0x18, 0x22, 0x33), align};
+  return DrawTextRun{std::move(s), st, at, at.width, Color::rgb8(0x18, 0x22, 0x33), align};
 }
 
 // A small page: backdrop, a card with a border, texts, a drawing, a scrolled clip and a faded layer.
@@ -68,7 +68,7 @@ std::vector<Case> cases() {
        {{200, 150, 100, 36}, {120, 150, 100, 36}},
        {30, 30}},
       {"changed text",
-       [](DisplayList& l) { std::get<DrawText>(l.commands[5]).text = "Khoảng 95,5 MB"; },
+       [](DisplayList& l) { std::get<DrawTextRun>(l.commands[5]).text = "Khoảng 95,5 MB"; },
        {{50, 54, 100, 18}},
        {250, 175}},
       {"caret added",
@@ -102,7 +102,7 @@ IRect frame_of(float scale) {
   return {0, 0, static_cast<int>(kSize.width * scale), static_cast<int>(kSize.height * scale)};
 }
 
-Surface full_render(Renderer& r, const DisplayList& list, float scale) {
+Surface full_render(SoftwareRenderer& r, const DisplayList& list, float scale) {
   const IRect f = frame_of(scale);
   Surface s(f.x1, f.y1);
   r.clear(s, kBackground);
@@ -140,7 +140,7 @@ TEST(Damage, HoldsTheOldAndNewPlacesOfWhatChangedAndNothingFar) {
       }
       EXPECT_FALSE(inside(damage, static_cast<int>(c.untouched.x * scale), static_cast<int>(c.untouched.y * scale)));
       // Every pixel that differs between the two whole frames is inside the damage.
-      Renderer r(fonts());
+      SoftwareRenderer r(fonts());
       const Surface before = full_render(r, page(), scale), after = full_render(r, next, scale);
       int changed = 0;
       for (int y = 0; y < before.height; ++y)
@@ -159,7 +159,7 @@ TEST(Damage, AFrameRedrawnWhereDamagedEqualsOneDrawnWhole) {
   for (float scale : {1.f, 1.25f, 1.5f}) {
     for (const Case& c : cases()) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
-      Renderer r(fonts());
+      SoftwareRenderer r(fonts());
       DamageTracker t(fonts());
       t.update(page(), scale, frame_of(scale));
       Surface frame = full_render(r, page(), scale);
@@ -180,7 +180,7 @@ TEST(Damage, AFrameRedrawnWhereDamagedEqualsOneDrawnWhole) {
 TEST(Damage, ThinStripsOfAWholeFrameRedrawTheSamePixels) {
   // Shapes cut by a limit keep the coverage they have in a whole frame, wherever the cut falls.
   const float scale = 1.5f;
-  Renderer r(fonts());
+  SoftwareRenderer r(fonts());
   const Surface whole = full_render(r, page(), scale);
   Surface striped = whole;
   for (int x = 0; x < striped.width; x += 7) {

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "render/paint.hpp"
+#include "render/coverage_sinks.hpp"
 #include "render/raster.hpp"
+#include "render/software_renderer.hpp"
 #include "render/stroke.hpp"
-#include "render/surface.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui {
@@ -236,7 +236,7 @@ class Render : public ::testing::Test {
 
 TEST_F(Render, QuadsMeetWithoutSeamsAtAnyScale) {
   for (float scale : {1.f, 1.25f, 1.5f, 1.75f, 2.f}) {
-    Renderer r(*fonts_);
+    SoftwareRenderer r(*fonts_);
     Surface s(static_cast<int>(std::ceil(100 * scale)), static_cast<int>(std::ceil(60 * scale)));
     r.clear(s, Color::rgb8(255, 255, 255));
     DisplayList list;
@@ -259,7 +259,7 @@ TEST_F(Render, QuadsMeetWithoutSeamsAtAnyScale) {
 
 TEST_F(Render, RoundedQuadCoversItsArea) {
   for (float scale : {1.f, 1.5f, 2.f}) {
-    Renderer r(*fonts_);
+    SoftwareRenderer r(*fonts_);
     Surface s(static_cast<int>(120 * scale), static_cast<int>(80 * scale));
     DisplayList list;
     list.commands.push_back(FillQuad{{10, 10, 100, 60}, {12, 12, 4, 30}, Color::rgb8(255, 0, 0)});
@@ -272,7 +272,7 @@ TEST_F(Render, RoundedQuadCoversItsArea) {
 }
 
 TEST_F(Render, BordersAreCrispAndRingShaped) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(90, 60);
   DisplayList list;
   list.commands.push_back(FillQuad{{10, 10, 40, 20}, {}, Color::rgb8(0, 255, 0), 1.f, Color::rgb8(0, 0, 255)});
@@ -289,7 +289,7 @@ TEST_F(Render, BordersAreCrispAndRingShaped) {
 }
 
 TEST_F(Render, ClipsNestAndIntersect) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(40, 40);
   const Color ink = Color::rgb8(0, 0, 0);
   DisplayList list;
@@ -312,7 +312,7 @@ TEST_F(Render, ClipsNestAndIntersect) {
 }
 
 TEST_F(Render, LayerOpacityAppliesToTheGroupAsAWhole) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(40, 20);
   r.clear(s, Color::rgb8(255, 255, 255));
   DisplayList list;
@@ -333,7 +333,7 @@ TEST_F(Render, LayerOpacityAppliesToTheGroupAsAWhole) {
 TEST_F(Render, ImagesStretchWithLinearOrNearestFiltering) {
   // 2 x 1: black then white, opaque.
   const ImageHandle img = ImageHandle::from_rgba(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   for (ImageFilter filter : {ImageFilter::Linear, ImageFilter::Nearest}) {
     Surface s(40, 10);
     DisplayList list;
@@ -365,7 +365,7 @@ TEST_F(Render, ImagesStretchWithLinearOrNearestFiltering) {
 TEST_F(Render, TintReplacesEveryColourAndKeepsAlpha) {
   const SvgHandle svg = SvgHandle::from_memory(
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24"><rect x="2" y="2" width="10" height="20" fill="#f00"/><rect x="12" y="2" width="10" height="20" fill="#00f" fill-opacity="0.5"/></svg>)");
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(48, 48);
   DisplayList list;
   list.commands.push_back(DrawSvg{svg, {0, 0, 48, 48}, Color::rgb8(0, 128, 0), 1});
@@ -399,7 +399,7 @@ TEST_F(Render, TextInkStaysInTheMeasuredBox) {
   for (float scale : {1.f, 1.5f, 2.f}) {
     for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
       SCOPED_TRACE(scale);
-      Renderer r(*fonts_);
+      SoftwareRenderer r(*fonts_);
       Surface s(static_cast<int>(300 * scale), static_cast<int>(60 * scale));
       TextStyle style;
       style.size = 16;
@@ -407,7 +407,7 @@ TEST_F(Render, TextInkStaysInTheMeasuredBox) {
       const TextLayout l = fonts_->layout(text, style, INFINITY, scale);
       const Rect bounds{20, 10, 260, l.size.height};
       DisplayList list;
-      list.commands.push_back(DrawText{text, style, bounds, INFINITY, Color::rgb8(0, 0, 0), align});
+      list.commands.push_back(DrawTextRun{text, style, bounds, INFINITY, Color::rgb8(0, 0, 0), align});
       r.render(list, s, scale);
       int ink_x0 = s.width, ink_x1 = -1, ink_y0 = s.height, ink_y1 = -1;
       for (int y = 0; y < s.height; ++y)
@@ -452,10 +452,10 @@ TEST_F(Render, AFallbackGlyphDrawsInItsPlaceOnTheSameBaseline) {
       const float x0 = book.layout("x", style, INFINITY, scale).size.width * scale;
       const float x1 = book.layout("x→", style, INFINITY, scale).size.width * scale;
       const TextLayout l = book.layout(text, style, INFINITY, scale);
-      Renderer r(book);
+      SoftwareRenderer r(book);
       Surface s(static_cast<int>(std::ceil((l.size.width + 4) * scale)), static_cast<int>(std::ceil(l.size.height * scale)));
       DisplayList list;
-      list.commands.push_back(DrawText{text, style, {0, 0, l.size.width + 4, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
+      list.commands.push_back(DrawTextRun{text, style, {0, 0, l.size.width + 4, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
       r.render(list, s, scale);
       const int from = arrow ? static_cast<int>(std::ceil(x0)) + 1 : 0;
       const int to = arrow ? static_cast<int>(std::floor(x1)) - 1 : static_cast<int>(std::floor(x0));
@@ -481,7 +481,7 @@ TEST_F(Render, AFallbackGlyphDrawsInItsPlaceOnTheSameBaseline) {
 }
 
 TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(200, 120);
   TextStyle style;
   style.size = 14;
@@ -490,7 +490,7 @@ TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
   const TextLayout l = fonts_->layout(text, style, width);
   ASSERT_GE(l.lines.size(), 3u);
   DisplayList list;
-  list.commands.push_back(DrawText{text, style, {0, 0, width, l.size.height}, width, Color::rgb8(0, 0, 0)});
+  list.commands.push_back(DrawTextRun{text, style, {0, 0, width, l.size.height}, width, Color::rgb8(0, 0, 0)});
   r.render(list, s, 1);
   // Each line's band has ink; below the last there is none.
   for (std::size_t i = 0; i < l.lines.size(); ++i) {
@@ -504,7 +504,7 @@ TEST_F(Render, WrappedTextDrawsOneLineUnderAnother) {
 }
 
 TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(32, 32);
   const SvgHandle svg = SvgHandle::from_memory(R"(<svg viewBox="0 0 2 2"><rect width="2" height="2"/></svg>)");
   DisplayList list;
@@ -521,21 +521,21 @@ TEST_F(Render, ExtremeGeometryIsDrawnOrSkippedSafely) {
 }
 
 TEST_F(Render, TextTooLargeForGlyphBitmapsOrFarAwayIsSkipped) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(64, 64);
   DisplayList list;
   for (const float size : {1e5f, 1e7f, 1e30f, INFINITY}) {
     TextStyle huge;
     huge.size = size;
-    list.commands.push_back(DrawText{"Ấy", huge, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+    list.commands.push_back(DrawTextRun{"Ấy", huge, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
   }
   for (const float x : {1e30f, -1e30f, NAN})
-    list.commands.push_back(DrawText{"Ấy", TextStyle{}, {x, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+    list.commands.push_back(DrawTextRun{"Ấy", TextStyle{}, {x, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
   r.render(list, s, 1);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(at(s, x, y), 0u) << x << "," << y;
   // Text of an ordinary size still draws afterwards.
-  list.commands.push_back(DrawText{"Ấy", TextStyle{}, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
+  list.commands.push_back(DrawTextRun{"Ấy", TextStyle{}, {0, 0, 64, 64}, INFINITY, Color::rgb8(0, 0, 0)});
   r.render(list, s, 1);
   int ink = 0;
   for (int y = 0; y < 64; ++y)
@@ -544,7 +544,7 @@ TEST_F(Render, TextTooLargeForGlyphBitmapsOrFarAwayIsSkipped) {
 }
 
 TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
-  Renderer r(*fonts_);
+  SoftwareRenderer r(*fonts_);
   Surface s(200, 100);
   TextStyle style;
   style.size = 16;
@@ -553,7 +553,7 @@ TEST_F(Render, ClippedTextShowsOnlyInsideTheClip) {
   const Rect clip{0, l.line_height + 3.4f, 200, 9.2f};  // cuts through the middle line
   DisplayList list;
   list.commands.push_back(PushClip{clip});
-  list.commands.push_back(DrawText{text, style, {4, 0, 190, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
+  list.commands.push_back(DrawTextRun{text, style, {4, 0, 190, l.size.height}, INFINITY, Color::rgb8(0, 0, 0)});
   list.commands.push_back(PopClip{});
   r.render(list, s, 1);
   double inside = 0;

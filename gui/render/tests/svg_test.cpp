@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/embedded.hpp"
+#include "render/resources.hpp"
 #include "render/surface.hpp"
 #include "render/svg.hpp"
 #include "render/path.hpp"

@@ -15,11 +15,11 @@ namespace pf = platform;
 
 const FontBook& fonts() { return test_fonts(); }
 
-class RecordingPainter final : public Painter {
+class RecordingRenderer final : public FrameRenderer {
  public:
   std::vector<std::size_t> commands;  // per frame
   std::vector<IRect> damage;          // of the last frame
-  void paint(const DisplayList& list, Surface&, float, Color, std::span<const IRect> d) override {
+  void render(const DisplayList& list, Surface&, float, Color, std::span<const IRect> d) override {
     commands.push_back(list.commands.size());
     damage.assign(d.begin(), d.end());
   }
@@ -47,10 +47,10 @@ Element<std::string> view(const State& s) {
 
 struct Harness {
   State state;
-  RecordingPainter painter;
+  RecordingRenderer renderer;
   MemoryClipboard clipboard;
   UiScreen<State, std::string> screen{state, view, [](const State&) { return Theme(); }, Size{300, 200}, 1.f,
-                                      LayoutContext{&fonts(), 1, TextStyle{}}, painter};
+                                      LayoutContext{&fonts(), 1, TextStyle{}}, renderer};
   Clock::time_point t0 = Clock::time_point{} + 10h;
   std::vector<std::string> sent;
 
@@ -120,7 +120,7 @@ TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
   // A rebuild that changes nothing in the picture draws and presents nothing.
   h.screen.rebuild();
   EXPECT_FALSE(h.screen.frame(h.t0));
-  EXPECT_EQ(h.painter.commands.size(), 1u);
+  EXPECT_EQ(h.renderer.commands.size(), 1u);
 
   h.click_input(h.t0 + 1s);
   ASSERT_TRUE(h.screen.caret());
@@ -128,21 +128,21 @@ TEST(UiScreen, TheFocusedCaretBlinksAndInputShowsItAtOnce) {
   EXPECT_TRUE(h.input().contains(h.screen.caret()->center()));
   EXPECT_LE(h.screen.caret()->width, 1.f);
   ASSERT_TRUE(h.screen.frame(h.t0 + 1s));
-  const std::size_t with_caret = h.painter.commands.back();
+  const std::size_t with_caret = h.renderer.commands.back();
   EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + kCaretBlink);
   EXPECT_FALSE(h.screen.frame(h.t0 + 1s + 100ms));  // nothing changed yet
   ASSERT_TRUE(h.screen.frame(h.t0 + 1s + kCaretBlink));
-  EXPECT_EQ(h.painter.commands.back(), with_caret - 1);
+  EXPECT_EQ(h.renderer.commands.back(), with_caret - 1);
   // Only the caret's few pixels are drawn again, and the runtime is told so.
-  ASSERT_EQ(h.painter.damage.size(), 1u);
-  EXPECT_LE(h.painter.damage[0].width(), 4);
-  EXPECT_TRUE(h.input().contains({static_cast<float>(h.painter.damage[0].x0), static_cast<float>(h.painter.damage[0].y0)}));
-  EXPECT_EQ(std::vector<IRect>(h.screen.damage().begin(), h.screen.damage().end()), h.painter.damage);
+  ASSERT_EQ(h.renderer.damage.size(), 1u);
+  EXPECT_LE(h.renderer.damage[0].width(), 4);
+  EXPECT_TRUE(h.input().contains({static_cast<float>(h.renderer.damage[0].x0), static_cast<float>(h.renderer.damage[0].y0)}));
+  EXPECT_EQ(std::vector<IRect>(h.screen.damage().begin(), h.screen.damage().end()), h.renderer.damage);
   EXPECT_EQ(h.screen.redraw_at(), h.t0 + 1s + 2 * kCaretBlink);
   // A key restarts the blink with the caret shown.
   h.key(Key::Left, {}, h.t0 + 1s + kCaretBlink + 10ms);
   ASSERT_TRUE(h.screen.frame(h.t0 + 1s + kCaretBlink + 10ms));
-  EXPECT_EQ(h.painter.commands.back(), with_caret);
+  EXPECT_EQ(h.renderer.commands.back(), with_caret);
 }
 
 TEST(UiScreen, FocusSurvivesRebuildsAndThePointerShapeFollowsTheWidgets) {

@@ -310,7 +310,7 @@ TEST(ShellApp, WithoutAFontTheRendererFailsBeforeTheWindowShows) {
   AppSettings settings{&empty, TextStyle{}};
   auto result = run(application(), Flags{&journal}, settings, WindowDesc{.size = kWindowSize});
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->part, RunError::Part::Renderer);
+  EXPECT_EQ(result->component, RunError::Component::Renderer);
   EXPECT_EQ(result->describe(), "the renderer could not be created: no font face is registered");
   EXPECT_FALSE(FindWindowW(L"NuvraGuiWindow", nullptr));
 }

@@ -4,8 +4,6 @@
 // the frames the Direct3D renderer reads back. Tests that need a device skip, saying why, where
 // none can be made.
 #include <windows.h>
-// windows.h names a text drawing call DrawText; the toolkit's command of that name is meant here.
-#undef DrawText
 
 #include <gtest/gtest.h>
 
@@ -56,11 +54,11 @@ std::unique_ptr<Window> open_window() {
 
 DisplayList sample() {
   return {{FillQuad{{10, 10, 120, 50}, {8, 8, 8, 8}, Color::rgb8(0x2F, 0x72, 0xC2), 1, Color::rgb8(0x18, 0x22, 0x33)},
-           DrawText{"Tiếp tục", TextStyle{}, {20, 20, 100, 30}, 100, Color::rgb8(255, 255, 255)}}};
+           DrawTextRun{"Tiếp tục", TextStyle{}, {20, 20, 100, 30}, 100, Color::rgb8(255, 255, 255)}}};
 }
 
 Surface software_frame(const DisplayList& list, int w, int h) {
-  Renderer r(fonts());
+  SoftwareRenderer r(fonts());
   Surface s(w, h);
   r.clear(s, Color::rgb8(250, 250, 250));
   r.render(list, s, 1);
@@ -78,13 +76,13 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   EXPECT_NE(cpu.reason.find("renderer = Cpu"), std::string::npos) << cpu.reason;
 
   DebugLog log;
-  WindowPainter refused(*window, fonts(), RendererChoice::Auto, {.refuse_device = true});
+  WindowRenderer refused(*window, fonts(), RendererChoice::Auto, {.refuse_device = true});
   EXPECT_FALSE(refused.gpu());
   EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
       << log.text();
   // The software renderer draws into the frame the window shows from its DIB.
   Surface frame(200, 100);
-  refused.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  refused.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
   EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
   window->present(frame, {});
   int w = 0, h = 0;
@@ -98,24 +96,24 @@ TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   auto window = open_window();
   ASSERT_TRUE(window);
   DebugLog log;
-  WindowPainter painter(*window, fonts(), RendererChoice::Auto);
-  if (!painter.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
+  WindowRenderer renderer(*window, fonts(), RendererChoice::Auto);
+  if (!renderer.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
 
   Surface frame(200, 100);
-  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
   window->present(frame, {});
   Surface back;
   std::string error;
-  ASSERT_TRUE(painter.gpu()->read_back(back, error)) << error;
+  ASSERT_TRUE(renderer.gpu()->read_back(back, error)) << error;
   EXPECT_EQ(back.width, 200);
   // The GPU drew it: the software frame was left alone.
   EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
 
-  painter.gpu()->lose_device();
-  painter.paint(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  renderer.gpu()->lose_device();
+  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
   window->present(frame, {});
-  EXPECT_FALSE(painter.gpu());
+  EXPECT_FALSE(renderer.gpu());
   EXPECT_NE(log.text().find("software renderer from now on: the Direct3D device was lost"), std::string::npos)
       << log.text();
   EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
@@ -182,18 +180,18 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
   SetCursorPos(0, 0);
   Journal journal;
   Shots shots;
-  WindowPainter* painter = nullptr;
+  WindowRenderer* active_renderer = nullptr;
   std::atomic<bool> skipped = false;
 
   Flags flags{&journal};
   flags.poll = [&] {
     std::lock_guard lock(shots.mutex);
-    if (!shots.wanted || !painter) return false;
+    if (!shots.wanted || !active_renderer) return false;
     HWND hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
     shots.screen = screen_capture(hwnd);
     shots.error.clear();
-    if (!painter->gpu()) shots.error = "the window has no GPU renderer";
-    else painter->gpu()->read_back(shots.readback, shots.error);
+    if (!active_renderer->gpu()) shots.error = "the window has no GPU renderer";
+    else active_renderer->gpu()->read_back(shots.readback, shots.error);
     shots.wanted = false;
     shots.taken.notify_all();
     return false;
@@ -252,7 +250,7 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
   });
 
-  // The run of win32/run.hpp, with the painter kept at hand.
+  // The run of win32/run.hpp, with the window renderer kept at hand.
   auto pool = ThreadPool::create();
   ASSERT_TRUE(pool);
   auto [state, boot_task] = application().boot(flags);
@@ -260,22 +258,22 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
   ASSERT_TRUE(window) << window.error();
   std::string error;
   ASSERT_TRUE(window.value()->make_presenter(error)) << error;
-  WindowPainter window_painter(*window.value(), fonts(), RendererChoice::Auto);
-  if (!window_painter.gpu()) {
+  WindowRenderer window_renderer(*window.value(), fonts(), RendererChoice::Auto);
+  if (!window_renderer.gpu()) {
     skipped = true;
     PostMessageW(static_cast<HWND>(window.value()->native_handle()), WM_CLOSE, 0, 0);
   }
-  painter = &window_painter;
+  active_renderer = &window_renderer;
   const auto app = application();
   Window& platform = *window.value();
   LayoutContext context{&fonts(), platform.scale(), TextStyle{}};
-  UiScreen<Program, Msg> screen(state, app.view, app.theme, kWindowSize, platform.scale(), context, window_painter);
+  UiScreen<Program, Msg> screen(state, app.view, app.theme, kWindowSize, platform.scale(), context, window_renderer);
   Runtime<Program, Msg> runtime(state, LoopHooks<Program, Msg>{app.update, [](const Program& p) { return title_of(p.state); },
                                                                [](const Program&) { return false; }, app.subscription},
                                 platform, *pool.value(), screen);
   runtime.start(std::move(boot_task));
   runtime.run();
-  painter = nullptr;
+  active_renderer = nullptr;
   driver.join();
   if (skipped) GTEST_SKIP() << "no Direct3D 11 renderer here";
 }

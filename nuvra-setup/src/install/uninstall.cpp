@@ -126,28 +126,6 @@ void delete_own_copy() {
   }
 }
 
-std::wstring long_path(const std::wstring& path) {
-  const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
-  if (n == 0) return path;
-  std::wstring buffer(n, L'\0');
-  const DWORD got = GetLongPathNameW(path.c_str(), buffer.data(), n);
-  if (got == 0 || got >= n) return path;
-  buffer.resize(got);
-  return buffer;
-}
-
-std::wstring comparable_folder(const fs::path& path) {
-  std::wstring text = path.native();
-  if (text.starts_with(L"\\\\?\\UNC\\")) {
-    text = L"\\\\" + text.substr(8);
-  } else if (text.starts_with(L"\\\\?\\")) {
-    text = text.substr(4);
-  }
-  text = long_path(nuvra_core::files::full_path(text));
-  while (text.size() > 3 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
-  return text;
-}
-
 // The suite's files in `dir`, the uninstaller last, then its emptied folders. What is in use goes at
 // the next restart, and then so do the folders.
 void remove_install_files(const fs::path& dir) {
@@ -177,13 +155,6 @@ void remove_install_files(const fs::path& dir) {
 
 }  // namespace
 
-bool same_folder(const fs::path& a, const fs::path& b) {
-  const std::wstring x = comparable_folder(a);
-  const std::wstring y = comparable_folder(b);
-  return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
 RegRunner system_reg_runner() {
@@ -206,7 +177,7 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
   // Another copy of the program, one left in Downloads say, removes its own folder's files only:
   // the registration and links belong to the installation that is registered.
   const auto registered = installed_location();
-  if (!registered || same_folder(*registered, dir)) {
+  if (!registered || win_path::same_folder(*registered, dir)) {
     delete_registry(reg);
     delete_links();
   } else {

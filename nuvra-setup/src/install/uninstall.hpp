@@ -26,11 +26,6 @@ StepResult uninstall_task(std::string_view dir, Lang lang);
 // The same with the `reg` runs going to `reg`.
 StepResult uninstall_with(std::string_view dir, Lang lang, const RegRunner& reg);
 
-// Two folder paths name the same folder as Windows reads them: made absolute ("." and ".."
-// resolved, "/" read as "\"), short names made long where the folder exists, a \\?\ prefix and
-// trailing separators dropped, letters compared without regard to case.
-bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // MoveFileExW with delay-until-reboot and no new name; a failure is ignored.
 void delete_at_reboot(const std::filesystem::path& path);
 

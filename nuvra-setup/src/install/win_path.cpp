@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "files/no_follow.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup::win_path {
@@ -248,9 +249,35 @@ bool starts_with_folder(const fs::path& path, const fs::path& base) {
   return resolved_starts_with(resolved(path), resolved(base));
 }
 
+namespace {
+
+std::wstring long_path(const std::wstring& path) {
+  const DWORD n = GetLongPathNameW(path.c_str(), nullptr, 0);
+  if (n == 0) return path;
+  std::wstring buffer(n, L'\0');
+  const DWORD got = GetLongPathNameW(path.c_str(), buffer.data(), n);
+  if (got == 0 || got >= n) return path;
+  buffer.resize(got);
+  return buffer;
+}
+
+// The path as the system opens it: made absolute and long. A \\?\ form is read as its plain
+// form first, so that it is resolved like one written plainly.
+fs::path opened_path(const fs::path& path) {
+  std::wstring text = path.native();
+  if (text.starts_with(L"\\\\?\\UNC\\")) {
+    text = L"\\\\" + text.substr(8);
+  } else if (text.starts_with(L"\\\\?\\")) {
+    text = text.substr(4);
+  }
+  return fs::path(long_path(nuvra_core::files::full_path(text)));
+}
+
+}  // namespace
+
 bool same_folder(const fs::path& a, const fs::path& b) {
-  const Resolved ra = resolved(a);
-  const Resolved rb = resolved(b);
+  const Resolved ra = resolved(opened_path(a));
+  const Resolved rb = resolved(opened_path(b));
   return ra.names.size() == rb.names.size() && resolved_starts_with(ra, rb);
 }
 

@@ -64,10 +64,13 @@ bool equal(const std::filesystem::path& a, const std::filesystem::path& b);
 
 bool ends_with_separator(const std::filesystem::path& path);
 
-// The same two tests as Windows resolves names: without regard to letter case, and with a drive or
+// Names compared as Windows resolves them: without regard to letter case, and with a drive or
 // share written in its \\?\ or \\.\ form (\\?\C:\x, \\.\C:\x, \\?\UNC\srv\share\x) taken
 // as its plain form. ".." is not resolved.
 bool starts_with_folder(const std::filesystem::path& path, const std::filesystem::path& base);
+// Both paths name the same folder (or file) as the system opens them: compared as above after
+// each is made absolute ("." and ".." resolved against the current folder, "/" read as "\") and
+// its short names made long where it exists; trailing separators do not count.
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // `name` appended with one separator between, none after a separator or a bare drive ("D:"

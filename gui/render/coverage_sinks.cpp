@@ -1,4 +1,4 @@
-#include "render/paint.hpp"
+#include "render/coverage_sinks.hpp"
 
 #include "render/blend.hpp"
 

@@ -1,4 +1,4 @@
-#include "win32/window_painter.hpp"
+#include "win32/window_renderer.hpp"
 
 #include "log/log.hpp"
 
@@ -18,7 +18,7 @@ RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fo
   return {std::move(made.value()), std::move(reason)};
 }
 
-WindowPainter::WindowPainter(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options)
+WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options)
     : window_(window), software_(fonts) {
   RendererPick pick = pick_renderer(window.native_handle(), choice, fonts, options);
   debug(pick.reason);
@@ -26,16 +26,16 @@ WindowPainter::WindowPainter(Window& window, const FontBook& fonts, RendererChoi
   if (gpu_) window_.set_frame_owner(this);
 }
 
-WindowPainter::~WindowPainter() { window_.set_frame_owner(nullptr); }
+WindowRenderer::~WindowRenderer() { window_.set_frame_owner(nullptr); }
 
-void WindowPainter::fall_back(const std::string& error) {
+void WindowRenderer::fall_back(const std::string& error) {
   debug("software renderer from now on: " + error);
   window_.set_frame_owner(nullptr);
   gpu_.reset();
 }
 
-void WindowPainter::paint(const DisplayList& list, Surface& target, float scale, Color background,
-                          std::span<const IRect> damage) {
+void WindowRenderer::render(const DisplayList& list, Surface& target, float scale, Color background,
+                            std::span<const IRect> damage) {
   const IRect whole{0, 0, target.width, target.height};
   if (gpu_) {
     std::string error;
@@ -48,7 +48,7 @@ void WindowPainter::paint(const DisplayList& list, Surface& target, float scale,
       return;
     }
     fall_back(error);
-    // Nothing was drawn into `target` while the GPU drew: all of it is new.
+    // Nothing was rendered into `target` while the GPU rendered: all of it is new.
     damage = std::span<const IRect>(&whole, 1);
   }
   for (const IRect& area : damage) {
@@ -57,9 +57,9 @@ void WindowPainter::paint(const DisplayList& list, Surface& target, float scale,
   }
 }
 
-void WindowPainter::repaint() {
+void WindowRenderer::present_again() {
   std::string error;
-  if (!gpu_ || gpu_->repaint(error)) return;
+  if (!gpu_ || gpu_->present_again(error)) return;
   fall_back(error);
   fallback_frame_ = Surface(last_width_, last_height_);
   const IRect whole{0, 0, last_width_, last_height_};

@@ -1,17 +1,17 @@
 #pragma once
-// The window's painter, which also picks the renderer. With the Auto choice it draws with the
-// Direct3D renderer and presents through its flip-model swap chain with vertical sync, when a
+// The window's frame renderer, which also picks the renderer. With the Auto choice it renders with
+// the Direct3D renderer and presents through its flip-model swap chain with vertical sync, when a
 // device (hardware, feature level 10.0 or higher) and the swap chain can be made; otherwise, with
-// the Cpu choice, and from the moment the device is lost or removed, it draws with the software
+// the Cpu choice, and from the moment the device is lost or removed, it renders with the software
 // renderer into the frame that the window shows from its DIB. Which one and why goes to the log
-// (debug records, target gui::renderer). A device lost while drawing or presenting a frame costs
-// nothing on screen: the same frame is drawn again by the software renderer.
+// (debug records, target gui::renderer). A device lost while rendering or presenting a frame costs
+// nothing on screen: the same frame is rendered again by the software renderer.
 #include <memory>
 #include <string>
 
 #include "gpu/gpu_renderer.hpp"
 #include "runtime/application.hpp"
-#include "runtime/painter.hpp"
+#include "runtime/frame_renderer.hpp"
 #include "win32/window.hpp"
 
 namespace gui::win32 {
@@ -26,27 +26,27 @@ struct RendererPick {
 // The renderer for `hwnd` under `choice`, with the swap chain attached when it is the GPU's.
 RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options = {});
 
-class WindowPainter final : public Painter, private FrameOwner {
+class WindowRenderer final : public FrameRenderer, private FrameOwner {
  public:
-  WindowPainter(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options = {});
-  ~WindowPainter() override;
-  WindowPainter(const WindowPainter&) = delete;
-  WindowPainter& operator=(const WindowPainter&) = delete;
+  WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options = {});
+  ~WindowRenderer() override;
+  WindowRenderer(const WindowRenderer&) = delete;
+  WindowRenderer& operator=(const WindowRenderer&) = delete;
 
-  void paint(const DisplayList& list, Surface& target, float scale, Color background,
-             std::span<const IRect> damage) override;
+  void render(const DisplayList& list, Surface& target, float scale, Color background,
+              std::span<const IRect> damage) override;
 
   // The GPU renderer while it is in use (tests read frames back through it).
   gpu::GpuRenderer* gpu() const { return gpu_.get(); }
 
  private:
-  void repaint() override;
+  void present_again() override;
   void fall_back(const std::string& error);
 
   Window& window_;
-  Renderer software_;
+  SoftwareRenderer software_;
   std::unique_ptr<gpu::GpuRenderer> gpu_;
-  // The last frame's input, drawn again in software when the device goes while repainting.
+  // The last frame's input, rendered again in software when the device goes while presenting it again.
   DisplayList last_list_;
   float last_scale_ = 1;
   int last_width_ = 0, last_height_ = 0;

@@ -1,10 +1,12 @@
 // Replays a display list: keeps the clip stack (device rectangles, edges rounded like quads'),
 // layers (an offscreen buffer over the current clip when the opacity is below 1) and the caches.
+#include "render/software_renderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 
+#include "render/coverage_sinks.hpp"
 #include "render/draw.hpp"
-#include "render/paint.hpp"
 
 namespace gui {
 
@@ -12,7 +14,7 @@ namespace {
 constexpr std::uint64_t keep_frames = 240;  // caches drop what this many frames did not use
 }  // namespace
 
-struct Renderer::Impl {
+struct SoftwareRenderer::Impl {
   const FontBook& fonts;
   Rasterizer raster;
   GlyphCache glyphs;
@@ -39,14 +41,14 @@ struct Renderer::Impl {
   }
 };
 
-Renderer::Renderer(const FontBook& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
-Renderer::~Renderer() = default;
+SoftwareRenderer::SoftwareRenderer(const FontBook& fonts) : impl_(std::make_unique<Impl>(fonts)) {}
+SoftwareRenderer::~SoftwareRenderer() = default;
 
-void Renderer::clear(Surface& target, Color background) {
+void SoftwareRenderer::clear(Surface& target, Color background) {
   std::fill(target.pixels.begin(), target.pixels.end(), to_premul(background));
 }
 
-void Renderer::clear(Surface& target, Color background, const IRect& area) {
+void SoftwareRenderer::clear(Surface& target, Color background, const IRect& area) {
   const IRect r = area.intersect({0, 0, target.width, target.height});
   if (r.empty() || target.pixels.size() != static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height))
     return;
@@ -57,11 +59,11 @@ void Renderer::clear(Surface& target, Color background, const IRect& area) {
   }
 }
 
-void Renderer::render(const DisplayList& list, Surface& target, float scale) {
+void SoftwareRenderer::render(const DisplayList& list, Surface& target, float scale) {
   render(list, target, scale, IRect{0, 0, target.width, target.height});
 }
 
-void Renderer::render(const DisplayList& list, Surface& target, float scale, const IRect& limit) {
+void SoftwareRenderer::render(const DisplayList& list, Surface& target, float scale, const IRect& limit) {
   if (target.width <= 0 || target.height <= 0 ||
       target.pixels.size() != static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height))
     return;
@@ -103,7 +105,7 @@ void Renderer::render(const DisplayList& list, Surface& target, float scale, con
           using T = std::decay_t<decltype(c)>;
           if constexpr (std::is_same_v<T, FillQuad>) {
             draw_quad(cx, c);
-          } else if constexpr (std::is_same_v<T, DrawText>) {
+          } else if constexpr (std::is_same_v<T, DrawTextRun>) {
             draw_text(cx, c, im.fonts.impl(), im.texts, im.glyphs);
           } else if constexpr (std::is_same_v<T, DrawImage>) {
             draw_image(cx, c, im.pictures);

@@ -56,7 +56,7 @@ TEST(Drawing, ButtonDrawsTheLookOfItsStatusAndGivesItsTextColourToTheLabel) {
   EXPECT_EQ(fills()[0], green);
   ui.press();
   EXPECT_EQ(fills()[0], blue);
-  for (const auto& t : all_of<DrawText>(ui.core().display_list())) EXPECT_EQ(t.color, white);
+  for (const auto& t : all_of<DrawTextRun>(ui.core().display_list())) EXPECT_EQ(t.color, white);
   EXPECT_EQ(all_of<FillQuad>(ui.core().display_list())[0].radii, (std::array<float, 4>{6, 6, 6, 6}));
 }
 
@@ -69,7 +69,7 @@ TEST(Drawing, TextColourComesFromItsOwnStyleElseTheNearestStyledContainerElseThe
     return s;
   };
   auto ui = sim(column<M>(text("theme"), container<M>(column<M>(text("inherited"), text("own").color(blue))).style(boxed)));
-  const auto texts = all_of<DrawText>(ui.core().display_list());
+  const auto texts = all_of<DrawTextRun>(ui.core().display_list());
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].color, Theme().palette().text);
   EXPECT_EQ(texts[1].color, red);
@@ -102,7 +102,7 @@ TEST(Drawing, ClippingContainersAndScrollablesWrapTheirContentInAClip) {
   EXPECT_EQ(scroll_box.y, 10);
   EXPECT_EQ(scroll_box.height, 100);
   // Text scrolled out of sight is not recorded at all.
-  EXPECT_EQ(all_of<DrawText>(ui.core().display_list()).size(), 1u);
+  EXPECT_EQ(all_of<DrawTextRun>(ui.core().display_list()).size(), 1u);
   EXPECT_TRUE(ui.find("far below")->visible.empty());
 }
 
