@@ -44,7 +44,7 @@ std::string hresult_text(HRESULT hr) {
     while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ')) w.pop_back();
     if (!w.empty()) {
       text += ' ';
-      text += nuvra_core::to_utf8(w);
+      text += unicode::to_utf8(w);
     }
   }
   if (buffer) LocalFree(buffer);

@@ -164,7 +164,7 @@ Expected<std::unique_ptr<GpuRenderer>, std::string> GpuRenderer::create(const Fo
     Com<IDXGIAdapter> adapter;
     DXGI_ADAPTER_DESC desc{};
     if (SUCCEEDED(dxgi->GetAdapter(adapter.out())) && SUCCEEDED(adapter->GetDesc(&desc)))
-      g->adapter = nuvra_core::to_utf8(desc.Description);
+      g->adapter = unicode::to_utf8(desc.Description);
   }
   if (!make_fixed_state(*g, error)) return Unexpected<std::string>(error);
   return std::unique_ptr<GpuRenderer>(new GpuRenderer(std::move(g)));

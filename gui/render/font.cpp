@@ -5,53 +5,11 @@
 #include <cstdlib>
 
 #include "render/font_face.hpp"
+#include "unicode/utf.hpp"
 
 namespace gui {
 
 namespace {
-
-// One code point from UTF-8; malformed bytes become U+FFFD one byte at a time.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr char32_t min_of_len[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < min_of_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += len;
-  return cp;
-}
 
 bool is_break_space(char32_t cp) { return cp == U' ' || cp == U'\t'; }
 
@@ -89,7 +47,8 @@ void units_of(const FontBook::Impl& book, std::string_view text, std::size_t beg
   const float s = face ? px / face->units_per_em : 0.f;
   for (std::size_t i = begin; i < end;) {
     const std::size_t at = i;
-    const char32_t cp = next_code_point(text.substr(0, end), i);
+    const auto [cp, length] = unicode::decode_utf8(text.substr(0, end), i);
+    i += length;
     const bool control = cp < 0x20 && cp != U'\t';
     Unit u{cp, at, -1, face_id, 0.f};
     if (face && !control) {

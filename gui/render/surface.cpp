@@ -7,6 +7,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include "unicode/utf.hpp"
+
 namespace gui {
 
 std::vector<std::uint8_t> to_rgba8(const Surface& surface) {
@@ -47,7 +49,7 @@ bool write_png(const Surface& surface, const std::string& path) {
   if (!stbi_write_png_to_func(append_bytes, &png, surface.width, surface.height, 4, rgba.data(),
                               surface.width * 4))
     return false;
-  std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+  std::ofstream file(std::filesystem::path(unicode::to_wide(path)), std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(file);
 }

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "unicode/utf.hpp"
+
 namespace gui {
 
 namespace {
@@ -10,24 +12,6 @@ namespace {
 bool is_name_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ':' || c == '.' ||
          static_cast<unsigned char>(c) >= 0x80;
-}
-
-void append_utf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 std::string decode_entities(std::string_view v) {
@@ -54,8 +38,8 @@ std::string decode_entities(std::string_view v) {
       const bool hex = ent[1] == 'x' || ent[1] == 'X';
       const std::string_view digits = ent.substr(hex ? 2 : 1);
       const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-      if (r.ec != std::errc{} || cp == 0 || cp > 0x10FFFF) cp = 0xFFFD;
-      append_utf8(out, cp);
+      // A surrogate or a value beyond U+10FFFF is appended as U+FFFD, as is the NUL XML forbids.
+      unicode::append_utf8(out, r.ec != std::errc{} || cp == 0 ? unicode::kReplacement : char32_t(cp));
     } else {
       out.append(v.substr(i, semi - i + 1));
     }

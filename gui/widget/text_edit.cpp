@@ -3,37 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "unicode/utf.hpp"
+
 namespace gui {
 namespace {
-
-// Decodes the code point at `at` and returns it with its length (invalid bytes count as one).
-std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t at) {
-  const auto b = static_cast<unsigned char>(s[at]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-  if (at + n > s.size()) n = 1;
-  char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t i = 1; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[at + i]);
-    if ((c & 0xC0) != 0x80) return {b, 1};
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  return {cp, n};
-}
-
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Marks that attach to the character before them.
 bool is_extending(char32_t cp) {
   return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
          (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) ||
          cp == 0x200D;
-}
-
-std::size_t prev_code_point(std::string_view s, std::size_t at) {
-  if (at == 0) return 0;
-  std::size_t i = at - 1;
-  while (i > 0 && is_continuation(static_cast<unsigned char>(s[i])) && at - i < 4) --i;
-  return i;
 }
 
 bool is_space(std::string_view s, std::size_t at) { return s[at] == ' ' || s[at] == '\t'; }
@@ -50,11 +29,11 @@ int word_class(std::string_view s, std::size_t at) {
 
 std::size_t next_grapheme(std::string_view s, std::size_t at) {
   if (at >= s.size()) return s.size();
-  at += decode(s, at).second;
+  at += unicode::decode_utf8(s, at).length;
   while (at < s.size()) {
-    const auto [cp, n] = decode(s, at);
-    if (!is_extending(cp)) break;
-    at += n;
+    const unicode::Decoded d = unicode::decode_utf8(s, at);
+    if (!is_extending(d.code_point)) break;
+    at += d.length;
   }
   return at;
 }
@@ -62,8 +41,8 @@ std::size_t next_grapheme(std::string_view s, std::size_t at) {
 std::size_t prev_grapheme(std::string_view s, std::size_t at) {
   at = std::min(at, s.size());
   while (at > 0) {
-    at = prev_code_point(s, at);
-    if (at == 0 || !is_extending(decode(s, at).first)) break;
+    at = unicode::previous_start(s, at);
+    if (at == 0 || !is_extending(unicode::decode_utf8(s, at).code_point)) break;
   }
   return at;
 }

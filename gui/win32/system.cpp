@@ -56,7 +56,7 @@ std::string error_text(DWORD code) {
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
     text.pop_back();
-  std::string out = nuvra_core::to_utf8(text);
+  std::string out = unicode::to_utf8(text);
   if (out.empty()) out = "system error";
   return out + " (" + std::to_string(code) + ")";
 }

@@ -15,10 +15,10 @@
 
 #include "render/surface.hpp"
 #include "unicode/utf.hpp"
+#include "unicode/utf16_joiner.hpp"
 #include "win32/keys.hpp"
 #include "win32/presenter.hpp"
 #include "win32/system.hpp"
-#include "win32/utf16_joiner.hpp"
 
 namespace gui::win32 {
 namespace {
@@ -38,11 +38,6 @@ struct WakeTarget {
   std::mutex mutex;
   HWND hwnd = nullptr;
 };
-
-std::wstring code_point_to_utf16(char32_t c) {
-  if (c < 0x10000) return std::wstring(1, static_cast<wchar_t>(c));
-  return {static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)), static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
-}
 
 int to_device(float logical, float scale) { return static_cast<int>(std::lround(logical * scale)); }
 
@@ -122,7 +117,7 @@ struct Window::Impl {
   DWORD last_click_time = 0;
   POINT last_click_at{};
   int clicks = 0;
-  Utf16Joiner joiner;
+  unicode::Utf16Joiner joiner;
   ModalPump pump;
   DibPresenter presenter;
   FrameOwner* frame_owner = nullptr;
@@ -237,7 +232,7 @@ struct Window::Impl {
       std::wstring text(std::size_t(bytes) / sizeof(wchar_t), L'\0');
       ImmGetCompositionStringW(imc, GCS_RESULTSTR, text.data(), bytes);
       std::erase_if(text, [](wchar_t u) { return u < 0x20 || u == 0x7F; });
-      if (!text.empty()) events.push_back(platform::TextTyped{nuvra_core::to_utf8(text)});
+      if (!text.empty()) events.push_back(platform::TextTyped{unicode::to_utf8(text)});
     }
     ImmReleaseContext(hwnd, imc);
   }
@@ -382,10 +377,10 @@ struct Window::Impl {
         if (msg == WM_SYSKEYUP) break;
         return 0;
       case WM_CHAR: {
-        std::wstring wide;
+        std::string text;
         for (char32_t c : joiner.push(static_cast<char16_t>(wp)))
-          if (c >= 0x20 && c != 0x7F) wide += code_point_to_utf16(c);  // controls arrive as keys
-        if (!wide.empty()) events.push_back(platform::TextTyped{nuvra_core::to_utf8(wide)});
+          if (c >= 0x20 && c != 0x7F) unicode::append_utf8(text, c);  // controls arrive as keys
+        if (!text.empty()) events.push_back(platform::TextTyped{std::move(text)});
         return 0;
       }
       case WM_IME_COMPOSITION:
@@ -459,7 +454,7 @@ Expected<std::unique_ptr<Window>, std::string> Window::create(const WindowDesc& 
   GetMonitorInfoW(primary, &mi);
   const RECT work = mi.rcWork;
   HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kClassName,
-                              nuvra_core::to_wide(desc.title).c_str(), kStyle, work.left, work.top, 1, 1, nullptr,
+                              unicode::to_wide(desc.title).c_str(), kStyle, work.left, work.top, 1, 1, nullptr,
                               nullptr, GetModuleHandleW(nullptr), impl.get());
   if (!hwnd) return Unexpected{"CreateWindowExW: " + error_text(GetLastError())};
 
@@ -574,7 +569,7 @@ void Window::present(const Surface& frame, std::span<const IRect> damage) {
   }
 }
 
-void Window::set_title(const std::string& text) { SetWindowTextW(impl_->hwnd, nuvra_core::to_wide(text).c_str()); }
+void Window::set_title(const std::string& text) { SetWindowTextW(impl_->hwnd, unicode::to_wide(text).c_str()); }
 
 void Window::set_dark(bool dark) { request_dark_frame(impl_->hwnd, dark); }
 
@@ -604,7 +599,7 @@ void Window::set_ime_area(std::optional<Rect> caret) {
 void Window::set_close_veto(const std::optional<std::string>& reason) {
   Impl& d = *impl_;
   // The reason is shown by the system only while a session end waits on this window.
-  if (reason) ShutdownBlockReasonCreate(d.hwnd, nuvra_core::to_wide(*reason).c_str());
+  if (reason) ShutdownBlockReasonCreate(d.hwnd, unicode::to_wide(*reason).c_str());
   else if (d.close_vetoed) ShutdownBlockReasonDestroy(d.hwnd);
   d.close_vetoed = reason.has_value();
 }
@@ -627,7 +622,7 @@ std::optional<std::string> Window::read_clipboard() {
       std::optional<std::string> text;
       if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-          text = nuvra_core::to_utf8(wide);
+          text = unicode::to_utf8(wide);
           GlobalUnlock(data);
         }
       }
@@ -640,7 +635,7 @@ std::optional<std::string> Window::read_clipboard() {
 }
 
 void Window::write_clipboard(const std::string& text) {
-  const std::wstring wide = nuvra_core::to_wide(text);
+  const std::wstring wide = unicode::to_wide(text);
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (OpenClipboard(impl_->hwnd)) {
       EmptyClipboard();

@@ -39,12 +39,12 @@ std::string read_bytes(const fs::path& file) {
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(to_utf8(entry.path().filename().wstring()));
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(unicode::to_utf8(entry.path().filename().wstring()));
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::string display(const fs::path& path) { return to_utf8(path.wstring()); }
+std::string display(const fs::path& path) { return unicode::to_utf8(path.wstring()); }
 
 std::string written(const Settings& settings) { return std::get<std::string>(settings.to_toml()); }
 
@@ -86,7 +86,7 @@ TEST(SettingsPlaces, UserFolderIsNuvraOfficeInRoamingAppData) {
   ASSERT_NE(appdata, nullptr);
   const auto dir = settings_dir();
   ASSERT_TRUE(dir.has_value());
-  EXPECT_EQ(*dir, fs::path(to_wide(appdata)) / L"Nuvra Office");
+  EXPECT_EQ(*dir, fs::path(unicode::to_wide(appdata)) / L"Nuvra Office");
 }
 
 TEST(SettingsPlaces, DefaultFileIsBesideTheRunningProgram) {
@@ -408,11 +408,11 @@ TEST_F(SettingsFiles, SaveWritesThroughNoLink) {
 TEST(SaveLeftovers, NamesOfTemporaryFiles) {
   for (const wchar_t* name : {L"settings.toml.412-99871-0.tmp", L"settings-default.toml.1-2-3.tmp",
                               L"settings.toml..tmp", L"settings-x.toml.a.b.tmp"}) {
-    EXPECT_TRUE(is_save_leftover_name(name)) << to_utf8(name);
+    EXPECT_TRUE(is_save_leftover_name(name)) << unicode::to_utf8(name);
   }
   for (const wchar_t* name : {L"settings.toml", L"settings.toml.tmp", L"settings.tmp", L"Settings.toml.1.tmp",
                               L"settings.toml.1.TMP", L"my settings.toml.1.tmp", L"settings-default.toml.bak"}) {
-    EXPECT_FALSE(is_save_leftover_name(name)) << to_utf8(name);
+    EXPECT_FALSE(is_save_leftover_name(name)) << unicode::to_utf8(name);
   }
 }
 

@@ -105,7 +105,7 @@ void check_one(const std::string& text) {
   if (const auto* error = std::get_if<ReadError>(&read)) {
     const std::string shown = error->text();
     EXPECT_FALSE(shown.empty());
-    EXPECT_TRUE(is_valid_utf8(shown)) << shown;
+    EXPECT_TRUE(unicode::is_valid_utf8(shown)) << shown;
     EXPECT_LT(error->line_text.size(), 400u);
     return;
   }

@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         return false;
       }
       inflate_ms[std::string(row.name)].push_back(ms_since(t0));
-      const fs::path target = plain / (std::to_wstring(round) + nuvra_core::to_wide(row.name));
+      const fs::path target = plain / (std::to_wstring(round) + unicode::to_wide(row.name));
       t0 = Clock::now();
       if (!write_pieces(target, buffer.get(), row.unpacked_size)) {
         std::printf("cannot write %s\n", target.string().c_str());
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   };
   const auto drop_limit_files = [&](int round) {
     for (const auto& row : PAYLOAD_FILES) {
-      DeleteFileW((plain / (std::to_wstring(round) + nuvra_core::to_wide(row.name))).c_str());
+      DeleteFileW((plain / (std::to_wstring(round) + unicode::to_wide(row.name))).c_str());
     }
   };
 
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     }
     total_ms.push_back(total);
     if (!measure_limit(round)) return 1;
-    uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
+    uninstall_task(unicode::to_utf8(request.dir.native()), Lang::Vi);
     drop_limit_files(round);
   }
 

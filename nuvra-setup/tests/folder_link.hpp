@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "unicode/utf.hpp"
+
 // A link to a folder, as a user could leave one: a junction where the file system makes them, else
 // (Wine has none) a symbolic link made by the host's ln, which Wine shows as a folder that is a
 // reparse point. False when neither can be made, or the result is no reparse point.
@@ -58,9 +60,7 @@ inline std::wstring unix_name(const std::filesystem::path& path) {
   if (!to_unix) return {};
   char* name = to_unix(path.c_str());
   if (!name) return {};
-  std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), static_cast<int>(wide.size()));
-  if (!wide.empty()) wide.pop_back();  // the NUL
+  std::wstring wide = unicode::to_wide(name);
   HeapFree(GetProcessHeap(), 0, name);
   return wide;
 }

@@ -15,7 +15,7 @@ using test_support::TempDir;
 
 namespace {
 
-std::string utf8(const fs::path& p) { return nuvra_core::to_utf8(p.native()); }
+std::string utf8(const fs::path& p) { return unicode::to_utf8(p.native()); }
 
 // A drive letter that names no drive here.
 std::string unmapped_drive() {
@@ -76,7 +76,7 @@ TEST(NormalizeInstallDir, OddInputDoesNotBreakIt) {
   const std::string t = utf8(tmp.path());
   // A lone surrogate from a picked path arrives as its three UTF-8 bytes.
   const std::string surrogate = t + "\\x\xED\xA0\x80y";
-  EXPECT_EQ(normalize_install_dir(surrogate), fs::path(nuvra_core::to_wide(surrogate)));
+  EXPECT_EQ(normalize_install_dir(surrogate), fs::path(unicode::to_wide(surrogate)));
   const std::string long_path = t + "\\" + std::string(150, 'a') + "\\" + std::string(150, 'b');
   EXPECT_EQ(utf8(normalize_install_dir(long_path)), long_path);
   for (const char* odd : {"\"C:\\x\"", "C:\\a\tb", "C:\\a<b", "\x01", "\\\\", "\\\\?\\", "//", "C:\\nuvra office"}) {
@@ -194,7 +194,7 @@ TEST(ValidateInstallDir, AFileIsNotAFolder) {
 TEST(ValidateInstallDir, WindowsFolderAndBelowAreRefused) {
   const auto system_root = env_var(L"SystemRoot");
   ASSERT_TRUE(system_root && !system_root->empty());
-  const std::string root = nuvra_core::to_utf8(*system_root);
+  const std::string root = unicode::to_utf8(*system_root);
   const std::string en = "Cannot install into the Windows folder. Choose another folder.";
   EXPECT_EQ(error_of(validate_install_dir(root, 0, Lang::En)), en);
   EXPECT_EQ(error_of(validate_install_dir(root + "\\", 0, Lang::En)), en);
@@ -268,7 +268,7 @@ TEST(FreeSpace, ClimbsToTheNearestFolder) {
   EXPECT_TRUE(close_to_root(free_space(L"C:\\nuvra-no-such\\new\\deeper")));
   EXPECT_TRUE(close_to_root(free_space(tmp.file(L"file.txt"))));
   EXPECT_TRUE(close_to_root(free_space(tmp.file(L"file.txt") / L"below")));
-  EXPECT_FALSE(free_space(nuvra_core::to_wide(unmapped_drive() + "\\new\\deeper")));
+  EXPECT_FALSE(free_space(unicode::to_wide(unmapped_drive() + "\\new\\deeper")));
   EXPECT_FALSE(free_space(L""));
   EXPECT_FALSE(free_space(L"no-such-relative\\x"));
 }

@@ -30,8 +30,8 @@ using namespace test_support;
 namespace fs = std::filesystem;
 using nuvra_core::ALL_APPS;
 using nuvra_core::app_title;
-using nuvra_core::to_utf8;
-using nuvra_core::to_wide;
+using unicode::to_utf8;
+using unicode::to_wide;
 
 namespace {
 

@@ -27,7 +27,7 @@ struct Descriptor {
   explicit Descriptor(std::wstring_view sddl) {
     EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(std::wstring(sddl).c_str(), SDDL_REVISION_1,
                                                                      &sd, nullptr))
-        << nuvra_core::to_utf8(std::wstring(sddl));
+        << unicode::to_utf8(std::wstring(sddl));
   }
   ~Descriptor() {
     if (sd) LocalFree(sd);
@@ -121,7 +121,7 @@ TEST(InstallFolderAccess, WhoElseMayWrite) {
   for (const auto& c : cases) {
     Descriptor d(c.sddl);
     ASSERT_TRUE(d.sd);
-    EXPECT_EQ(lets_others_write(d.sd), c.others) << nuvra_core::to_utf8(c.sddl);
+    EXPECT_EQ(lets_others_write(d.sd), c.others) << unicode::to_utf8(c.sddl);
   }
   // No access list at all lets everyone in.
   SECURITY_DESCRIPTOR open{};
@@ -166,11 +166,11 @@ TEST(InstallFolderAccess, CreateInstallDirMakesTheFolderButNeverThroughALink) {
   EXPECT_EQ(create_install_dir(link).value(), 681);  // stopped at a link
   // The folder check refuses the link and any folder below it, in both languages.
   for (const fs::path& refused : {link, link / L"missing" / L"Nuvra Office"}) {
-    EXPECT_EQ(validate_install_path(nuvra_core::to_utf8(refused.native()), Lang::En).error.value_or(""),
+    EXPECT_EQ(validate_install_path(unicode::to_utf8(refused.native()), Lang::En).error.value_or(""),
               "This folder, or a folder above it, is a link to another place. Choose a real folder.");
     EXPECT_EQ(link_on_path(refused), std::optional<fs::path>(link));
   }
-  EXPECT_EQ(validate_install_path(nuvra_core::to_utf8(link.native()), Lang::Vi).error.value_or(""),
+  EXPECT_EQ(validate_install_path(unicode::to_utf8(link.native()), Lang::Vi).error.value_or(""),
             "Thư mục này hoặc một thư mục chứa nó là liên kết tới nơi khác. Hãy chọn một thư mục thật.");
   EXPECT_EQ(link_on_path(target), std::nullopt);
   tmp.file(L"file");
@@ -216,7 +216,7 @@ TEST(SpaceNeeded, CountsTheUninstallerAndWhatTheFolderHolds) {
   // Over an installation of the same files only the largest .new beside its old copy counts.
   file_of_size(dir / L"Go cai dat Nuvra Office.exe", uninstaller);
   fs::create_directories(dir / L"icons");
-  for (const auto& icon : ICON_FILES) file_of_size(dir / L"icons" / nuvra_core::to_wide(icon.name), icon.data.size());
+  for (const auto& icon : ICON_FILES) file_of_size(dir / L"icons" / unicode::to_wide(icon.name), icon.data.size());
   EXPECT_EQ(space_needed(none), uninstaller + kMiB2);
 
   // An older, smaller uninstaller and a broken run's .new.
@@ -259,7 +259,7 @@ TEST(NormalizeInstallDir, AFolderOfOnlyTheSuitesFilesIsKept) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(holds_only_suite_files(c.folder), c.kept) << c.folder;
-    const fs::path normal = normalize_install_dir(nuvra_core::to_utf8(c.folder.native()));
+    const fs::path normal = normalize_install_dir(unicode::to_utf8(c.folder.native()));
     EXPECT_EQ(normal, c.kept ? c.folder : c.folder / L"Nuvra Office") << c.folder;
   }
   EXPECT_FALSE(holds_only_suite_files(tmp / L"missing"));

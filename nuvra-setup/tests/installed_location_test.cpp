@@ -105,7 +105,7 @@ TEST_F(InstalledLocation, DefaultFolderFromTheEnvironment) {
     EXPECT_EQ(default_install_dir().native(), c.expected);
   }
   SetEnvironmentVariableW(L"ProgramW6432", L"");
-  EXPECT_EQ(nuvra_core::to_utf8(default_install_dir().native()), "Nuvra Office");
+  EXPECT_EQ(unicode::to_utf8(default_install_dir().native()), "Nuvra Office");
   EXPECT_EQ(validate_install_dir("Nuvra Office", 0, Lang::En),
             StepResult::failure("Enter a full folder path, e.g. D:\\Apps."));
 }

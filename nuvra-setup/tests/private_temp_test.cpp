@@ -45,7 +45,7 @@ TEST(PrivateTemp, RandomSourcesGiveDistinctBytes) {
   for (int i = 0; i < 64; ++i) {
     const auto name = random_folder_name();
     ASSERT_TRUE(name);
-    EXPECT_TRUE(is_hex_name(*name)) << nuvra_core::to_utf8(*name);
+    EXPECT_TRUE(is_hex_name(*name)) << unicode::to_utf8(*name);
     names.insert(*name);
   }
   EXPECT_EQ(names.size(), 64u);

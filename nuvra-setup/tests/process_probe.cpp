@@ -20,7 +20,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"args") {  // each later argument as UTF-8, each followed by a NUL
     std::string all;
-    for (int i = 2; i < argc; ++i) all += nuvra_core::to_utf8(argv[i]) + '\0';
+    for (int i = 2; i < argc; ++i) all += unicode::to_utf8(argv[i]) + '\0';
     put(out, all);
     return 0;
   }

@@ -51,9 +51,9 @@ TEST(Process, QuotedArgumentsReadBackUnchanged) {
   for (const auto& arg : args) {
     const Command command{L"C:\\Program Files\\tool.exe", {arg, L"next"}};
     const auto parsed = parse_with_shell(command_line(command));
-    ASSERT_EQ(parsed.size(), 3u) << nuvra_core::to_utf8(arg);
+    ASSERT_EQ(parsed.size(), 3u) << unicode::to_utf8(arg);
     EXPECT_EQ(parsed[0], L"C:\\Program Files\\tool.exe");
-    EXPECT_EQ(parsed[1], arg) << "quoted as " << nuvra_core::to_utf8(quote_argument(arg));
+    EXPECT_EQ(parsed[1], arg) << "quoted as " << unicode::to_utf8(quote_argument(arg));
     EXPECT_EQ(parsed[2], L"next");
   }
   EXPECT_EQ(quote_argument(L"plain"), L"plain");
@@ -68,7 +68,7 @@ TEST(Process, ChildReceivesEachArgumentWhole) {
   ASSERT_FALSE(run.start_error) << *run.start_error;
   EXPECT_EQ(run.exit_code, 0u);
   std::string expected;
-  for (const auto& a : args) expected += nuvra_core::to_utf8(a) + '\0';
+  for (const auto& a : args) expected += unicode::to_utf8(a) + '\0';
   EXPECT_EQ(run.out, expected);
 }
 

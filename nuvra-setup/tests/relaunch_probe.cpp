@@ -27,12 +27,12 @@ int wmain(int argc, wchar_t** argv) {
   nuvra_core::log::setup_from_env();
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"relaunch" && argc > 2) {
-    return nuvra_setup::relaunch_uninstaller_copy(nuvra_core::to_utf8(argv[2])) ? 0 : 1;
+    return nuvra_setup::relaunch_uninstaller_copy(unicode::to_utf8(argv[2])) ? 0 : 1;
   }
   if (mode == L"--uninstall" && argc > 3) {
-    nuvra_setup::uninstall_with(nuvra_core::to_utf8(argv[3]), nuvra_core::Lang::En, [](const auto&) {});
-    std::string record = nuvra_core::to_utf8(nuvra_setup::running_program_path().value_or(L"").native()) + '\0';
-    for (int i = 1; i < argc; ++i) record += nuvra_core::to_utf8(argv[i]) + '\0';
+    nuvra_setup::uninstall_with(unicode::to_utf8(argv[3]), nuvra_core::Lang::En, [](const auto&) {});
+    std::string record = unicode::to_utf8(nuvra_setup::running_program_path().value_or(L"").native()) + '\0';
+    for (int i = 1; i < argc; ++i) record += unicode::to_utf8(argv[i]) + '\0';
     const std::wstring log = env(L"NUVRA_RELAUNCH_LOG");
     HANDLE h = CreateFileW(log.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 3;

@@ -20,7 +20,7 @@
 using namespace nuvra_setup;
 using namespace test_support;
 namespace fs = std::filesystem;
-using nuvra_core::to_utf8;
+using unicode::to_utf8;
 
 namespace {
 
@@ -219,7 +219,7 @@ TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
   ASSERT_NE(first, second);
   const std::string args = record.substr(0, first);
   ASSERT_TRUE(args.starts_with(std::string("import\0", 7)));
-  const fs::path file = fs::path(nuvra_core::to_wide(args.substr(7, args.size() - 8)));
+  const fs::path file = fs::path(unicode::to_wide(args.substr(7, args.size() - 8)));
   EXPECT_EQ(file.filename(), L"nuvra-office-install.reg");
   const auto bytes = reg_file_bytes(text);
   EXPECT_EQ(record.substr(first + 2, second - first - 2), std::string(bytes.begin(), bytes.end()));

@@ -18,8 +18,8 @@
 using namespace nuvra_setup;
 using namespace test_support;
 namespace fs = std::filesystem;
-using nuvra_core::to_utf8;
-using nuvra_core::to_wide;
+using unicode::to_utf8;
+using unicode::to_wide;
 
 namespace {
 

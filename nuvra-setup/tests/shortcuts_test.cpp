@@ -25,8 +25,8 @@
 
 using namespace nuvra_setup;
 namespace fs = std::filesystem;
-using nuvra_core::to_utf8;
-using nuvra_core::to_wide;
+using unicode::to_utf8;
+using unicode::to_wide;
 using test_support::P;
 using test_support::TempDir;
 

@@ -18,7 +18,7 @@ namespace test_support {
 namespace fs = std::filesystem;
 
 // A path written in UTF-8, as the tests spell their Vietnamese names.
-inline fs::path P(std::string_view utf8) { return fs::path(nuvra_core::to_wide(utf8)); }
+inline fs::path P(std::string_view utf8) { return fs::path(unicode::to_wide(utf8)); }
 
 inline fs::path exe_dir() {
   wchar_t self[MAX_PATH * 4];

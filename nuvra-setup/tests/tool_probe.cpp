@@ -50,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring log = env(L"NUVRA_PROBE_LOG");
   if (!log.empty()) {
     std::string record;
-    for (int i = 1; i < argc; ++i) record += nuvra_core::to_utf8(argv[i]) + '\0';
+    for (int i = 1; i < argc; ++i) record += unicode::to_utf8(argv[i]) + '\0';
     const std::wstring handed = argc > 1 ? argv[argc - 1] : L"";
     record += "--";
     record += read_all(handed);
@@ -66,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring args_log = env(L"NUVRA_PROBE_ARGS_LOG");
   if (!args_log.empty()) {
     std::string line;
-    for (int i = 1; i < argc; ++i) line += nuvra_core::to_utf8(argv[i]) + '\x1f';
+    for (int i = 1; i < argc; ++i) line += unicode::to_utf8(argv[i]) + '\x1f';
     line += '\n';
     HANDLE h = CreateFileW(args_log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -74,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
       CloseHandle(h);
     }
   }
-  put(GetStdHandle(STD_OUTPUT_HANDLE), nuvra_core::to_utf8(env(L"NUVRA_PROBE_OUT")));
+  put(GetStdHandle(STD_OUTPUT_HANDLE), unicode::to_utf8(env(L"NUVRA_PROBE_OUT")));
   const std::wstring code = env(L"NUVRA_PROBE_EXIT");
   return code.empty() ? 0 : _wtoi(code.c_str());
 }

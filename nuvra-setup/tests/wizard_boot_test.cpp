@@ -47,7 +47,7 @@ class ExistingInstall {
 };
 
 void add_program(const fs::path& folder, AppId app) {
-  test_support::write_text(folder / nuvra_core::to_wide(exe_name(app)), "MZ");
+  test_support::write_text(folder / unicode::to_wide(exe_name(app)), "MZ");
 }
 
 LaunchFlags flags(bool uninstall, bool update, std::optional<AppId> open = std::nullopt) {

@@ -141,7 +141,7 @@ void run_case(const Case& c) {
   Journal journal;
   std::thread driver([&] {
     HWND window = wait_for_window([] { return FindWindowW(L"NuvraGuiWindow", nullptr); }, 20s);
-    const std::wstring title = nuvra_core::to_wide(c.title);
+    const std::wstring title = unicode::to_wide(c.title);
     HWND dialog = wait_for_window([&] { return FindWindowW(L"#32770", title.c_str()); }, 30s);
     // Ends the run: a dialog still open is closed, then the window (which a picker blocking the
     // window's thread would only open now).
@@ -257,7 +257,7 @@ TEST(FolderPickerThread, TheDialogRunsOnAThreadOfItsOwnAndLeavesTheWorkerOutOfIt
     returned = true;
   });
 
-  const std::wstring wide = nuvra_core::to_wide(title);
+  const std::wstring wide = unicode::to_wide(title);
   HWND dialog = wait_for_window([&] { return FindWindowW(L"#32770", wide.c_str()); }, 30s);
   EXPECT_TRUE(dialog) << "no dialog opened";
   if (dialog) {
@@ -313,7 +313,7 @@ TEST(FolderPickerThread, AOneWorkerPoolRunsOtherTasksWhileTheDialogIsOpen) {
 
   const std::string title = "Chọn thư mục — một luồng";
   start(pick_folder(title, std::nullopt).map([](PickedFolder f) { return Note{"picked", std::move(f)}; }));
-  const std::wstring wide = nuvra_core::to_wide(title);
+  const std::wstring wide = unicode::to_wide(title);
   HWND dialog = wait_for_window([&] { return FindWindowW(L"#32770", wide.c_str()); }, 30s);
   ASSERT_TRUE(dialog) << "no dialog opened";
 

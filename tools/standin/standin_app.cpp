@@ -47,7 +47,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  const std::wstring title = nuvra_core::to_wide(nuvra_core::app_title(kApp, nuvra_core::Lang::Vi));
+  const std::wstring title = unicode::to_wide(nuvra_core::app_title(kApp, nuvra_core::Lang::Vi));
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::wstring text = title + L"\r\n\r\n";

@@ -10,6 +10,7 @@
 
 #include "render/font_face.hpp"
 #include "testing/test_fonts.hpp"
+#include "unicode/utf.hpp"
 
 namespace gui {
 namespace {
@@ -204,12 +205,9 @@ TEST_F(Fonts, EveryVietnameseLetterHasItsOwnGlyph) {
   const auto decode = [](const std::string& s) {
     std::vector<char32_t> cps;
     for (std::size_t i = 0; i < s.size();) {
-      const auto b = static_cast<unsigned char>(s[i]);
-      const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      char32_t cp = len == 1 ? b : b & (0xFF >> (len + 1));
-      for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-      cps.push_back(cp);
-      i += static_cast<std::size_t>(len);
+      const unicode::Decoded d = unicode::decode_utf8(s, i);
+      cps.push_back(d.code_point);
+      i += d.length;
     }
     return cps;
   };

@@ -12,6 +12,7 @@
 #include "render/resources.hpp"
 #include "render/surface.hpp"
 #include "render/svg.hpp"
+#include "render/svg_xml.hpp"
 #include "render/path.hpp"
 
 namespace gui {
@@ -214,6 +215,15 @@ TEST(SvgDocument, InheritanceAndEntities) {
   ASSERT_EQ(doc->items.size(), 4u);  // the group's opacity makes a layer around both
   EXPECT_EQ(doc->items.front().kind, SvgItem::Kind::BeginGroup);
   EXPECT_FLOAT_EQ(doc->items.front().opacity, 0.5f);
+}
+
+// A character reference to a surrogate, beyond U+10FFFF, to NUL or unreadable becomes U+FFFD.
+TEST(SvgDocument, CharacterReferences) {
+  const auto root = parse_xml(R"(<svg a="&#7879;&#x1F600;&#xD800;&#xDFFF;&#x110000;&#0;&#xZZ;"/>)");
+  ASSERT_TRUE(root);
+  const std::string* a = root->attribute("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(*a, "\u1EC7\U0001F600\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
 // Cut-off documents and random path data must neither crash nor hang; whatever parses draws.

@@ -80,5 +80,40 @@ TEST(TextEdit, TypingReplacesTheSelectionAndClampFixesACaretInsideACharacter) {
   EXPECT_EQ(f.caret, 6u);
 }
 
+// A value pasted or set from outside may hold bytes that are no UTF-8: each ill-formed part is one
+// character (one U+FFFD when drawn), the same whether the caret walks right or left over it.
+TEST(TextEdit, IllFormedBytesMoveAndEraseAsOneCharacterEach) {
+  struct Case {
+    const char* name;
+    std::string value;
+    std::vector<std::size_t> stops;  // every caret position, left to right
+  };
+  const Case cases[] = {
+      {"cut three-byte form, stray continuation", "a\xE1\x80" "b\x80" "c", {0, 1, 3, 4, 5, 6}},
+      {"full form then a stray continuation", "\xF0\x9F\x98\x80\x80", {0, 4, 5}},
+      {"encoded surrogate", "\xED\xA0\x80", {0, 1, 2, 3}},
+      {"bad lead before a mark", "\xFF\xCC\x82", {0, 3}},  // the mark joins the U+FFFD
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEditor e{c.value};
+    std::vector<std::size_t> right{0};
+    while (e.caret < e.value.size()) {
+      e.apply(Key::Right, {});
+      right.push_back(e.caret);
+    }
+    std::vector<std::size_t> left{e.caret};
+    while (e.caret > 0) {
+      e.apply(Key::Left, {});
+      left.insert(left.begin(), e.caret);
+    }
+    EXPECT_EQ(right, c.stops);
+    EXPECT_EQ(left, c.stops);
+    TextEditor b = at_end(c.value);
+    b.backspace();
+    EXPECT_EQ(b.value.size(), c.stops[c.stops.size() - 2]);
+  }
+}
+
 }  // namespace
 }  // namespace gui

@@ -96,7 +96,7 @@ TEST(ShellApp, AClickReachesUpdateAndTheTitleIsSetOnlyWhenItChanges) {
     EXPECT_EQ(TitleCounter::count, 1);
     wchar_t title[80];
     GetWindowTextW(hwnd, title, 80);
-    EXPECT_EQ(nuvra_core::to_utf8(title), "Cài đặt Nuvra Office (2)");
+    EXPECT_EQ(unicode::to_utf8(title), "Cài đặt Nuvra Office (2)");
   });
   EXPECT_FALSE(result) << result->describe();
 }
@@ -184,7 +184,7 @@ TEST(ShellApp, TypingVietnameseAndEditingKeysChangeTheTextInput) {
     Sleep(200);
     if (OpenClipboard(hwnd)) {
       if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        clipboard = nuvra_core::to_utf8(static_cast<const wchar_t*>(GlobalLock(h)));
+        clipboard = unicode::to_utf8(static_cast<const wchar_t*>(GlobalLock(h)));
         GlobalUnlock(h);
       }
       CloseClipboard();

@@ -44,7 +44,7 @@ inline void chord(WORD modifier, WORD vk) {
 
 // Types text as an input method or the on-screen keyboard would: UTF-16 units, not keys.
 inline void send_text(const std::string& utf8) {
-  for (wchar_t unit : nuvra_core::to_wide(utf8)) {
+  for (wchar_t unit : unicode::to_wide(utf8)) {
     INPUT in[2]{};
     for (auto& i : in) {
       i.type = INPUT_KEYBOARD;

@@ -68,7 +68,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     gui::SimulatorSettings headless;
     headless.size = kWindowSize;
     headless.fonts = &fonts;
-    if (!gui::render_png(view(initial), headless, nuvra_core::to_utf8((shot_dir / L"headless.png").wstring()))) {
+    if (!gui::render_png(view(initial), headless, unicode::to_utf8((shot_dir / L"headless.png").wstring()))) {
       std::fputs("Error: cannot write the headless picture\n", stderr);
       return 1;
     }

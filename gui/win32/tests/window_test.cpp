@@ -15,7 +15,6 @@
 #include "real_input.hpp"
 #include "render/surface.hpp"
 #include "unicode/utf.hpp"
-#include "win32/utf16_joiner.hpp"
 
 namespace gui::win32 {
 namespace {
@@ -107,7 +106,7 @@ TEST_P(WindowSize, IsFramelessFixedAndCentredOnThePrimaryMonitorAt96Dpi) {
   EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   wchar_t title[64];
   GetWindowTextW(hwnd, title, 64);
-  EXPECT_EQ(nuvra_core::to_utf8(title), "Gỡ cài đặt Nuvra Office");
+  EXPECT_EQ(unicode::to_utf8(title), "Gỡ cài đặt Nuvra Office");
   // The caption the program draws must see presses: no part of the window is the system's caption.
   EXPECT_EQ(SendMessageW(hwnd, WM_NCHITTEST, 0, MAKELPARAM(outer.left + 10, outer.top + 5)), HTCLIENT);
 }
@@ -395,27 +394,6 @@ TEST(Window, NoDragStartsWhenTheButtonIsAlreadyUp) {
   GetWindowRect(hwnd_of(*window), &after);
   EXPECT_EQ(before.left, after.left);
   EXPECT_EQ(before.top, after.top);
-}
-
-TEST(Utf16Joiner, PairsSurrogatesAndReplacesLoneOnes) {
-  struct Case {
-    std::u16string units;
-    std::u32string want;
-  };
-  const Case cases[] = {
-      {u"Vi\u1EC7t", U"Vi\u1EC7t"},
-      {{0xD83D, 0xDE00}, U"\U0001F600"},
-      {{0xD83D, u'a'}, {0xFFFD, U'a'}},       // a high one followed by no low one
-      {{0xDE00, u'b'}, {0xFFFD, U'b'}},       // a low one alone
-      {{0xD83D, 0xD83D, 0xDE00}, {0xFFFD, 0x1F600}},
-  };
-  for (const auto& c : cases) {
-    Utf16Joiner joiner;
-    std::u32string got;
-    for (char16_t u : c.units)
-      for (char32_t cp : joiner.push(u)) got.push_back(cp);
-    EXPECT_EQ(got, c.want);
-  }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ class StderrSink final : public spdlog::sinks::base_sink<std::mutex> {
   void put(std::string_view bytes) {
     if (bytes.empty()) return;
     if (console_) {
-      const std::wstring wide = to_wide(bytes);
+      const std::wstring wide = unicode::to_wide(bytes);
       DWORD written = 0;
       WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     } else {

@@ -30,7 +30,7 @@ std::string system_message(DWORD code) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   if (text.empty()) return "Windows error " + std::to_string(code);
-  return to_utf8(text);
+  return unicode::to_utf8(text);
 }
 
 IoError os_error(DWORD code) {
@@ -115,7 +115,7 @@ std::optional<std::optional<IoError>> rewrite_in_place(const fs::path& target, s
   if (!write_all(file, bytes) || !SetEndOfFile(file) || !FlushFileBuffers(file)) result = os_error(write_error());
   CloseHandle(file);
   log::write(log::kSettingsTarget, log::Level::Debug,
-             to_utf8(target.wstring()) + ": replace refused (" + system_message(refusal) +
+             unicode::to_utf8(target.wstring()) + ": replace refused (" + system_message(refusal) +
                  "), rewritten in place" + (result ? " and failed: " + result->text : ""));
   return result;
 }

@@ -55,7 +55,7 @@ std::optional<IoError> writer_failure(const std::variant<std::string, WriteError
 }
 
 void warn_invalid(const std::filesystem::path& file, const std::string& why) {
-  log::warn(log::kSettingsTarget, to_utf8(file.wstring()) + " không hợp lệ (" + why + "); dùng mặc định");
+  log::warn(log::kSettingsTarget, unicode::to_utf8(file.wstring()) + " không hợp lệ (" + why + "); dùng mặc định");
 }
 
 // Only allocation can throw in saving; it is returned like the writer's failure.
@@ -83,7 +83,7 @@ SaveResult save_user(const Settings& settings, const std::optional<std::filesyst
   const auto behind_link = [&] {
     if (!files::has_link_on_path(*user_dir)) return false;
     log::warn(log::kSettingsTarget,
-              to_utf8(user_dir->wstring()) + " là liên kết hoặc nằm sau một liên kết; không ghi cài đặt");
+              unicode::to_utf8(user_dir->wstring()) + " là liên kết hoặc nằm sau một liên kết; không ghi cài đặt");
     return true;
   };
   try {
@@ -134,7 +134,7 @@ std::optional<Settings> Settings::load_from(const std::filesystem::path& file) {
       return std::nullopt;
     }
     const auto* text = std::get_if<std::string>(&content);
-    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    if (!text || !unicode::is_valid_utf8(*text)) return std::nullopt;
     auto read = from_toml(*text);
     if (const auto* error = std::get_if<ReadError>(&read)) {
       warn_invalid(file, error->text());

@@ -32,7 +32,7 @@ std::string line_excerpt(std::string_view text, std::uint32_t line, std::uint32_
   const std::size_t end = text.find('\n', start);
   std::string_view raw = text.substr(start, end == std::string_view::npos ? end : end - start);
   if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  std::string printable = utf8_lossy(raw);
+  std::string printable = unicode::utf8_lossy(raw);
   for (char& c : printable) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = ' ';

@@ -25,7 +25,7 @@ bool needs_escaping(std::string_view text) {
 // A TOML basic string that reads back as `text`. Texts of the record are UTF-8; should one not
 // be, its ill-formed bytes become U+FFFD so that the file stays readable.
 void write_string(std::string& out, std::string_view text) {
-  const std::string repaired = is_valid_utf8(text) ? std::string() : utf8_lossy(text);
+  const std::string repaired = unicode::is_valid_utf8(text) ? std::string() : unicode::utf8_lossy(text);
   if (!repaired.empty()) text = repaired;
   out += '"';
   if (!needs_escaping(text)) {

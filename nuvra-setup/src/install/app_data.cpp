@@ -84,7 +84,7 @@ std::vector<std::filesystem::path> app_exe_paths(std::span<const AppId> apps,
                                                  const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> out;
   out.reserve(apps.size());
-  for (AppId app : apps) out.push_back(folder / std::filesystem::path(nuvra_core::to_wide(exe_name(app))));
+  for (AppId app : apps) out.push_back(folder / std::filesystem::path(unicode::to_wide(exe_name(app))));
   return out;
 }
 

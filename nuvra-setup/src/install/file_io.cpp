@@ -313,7 +313,7 @@ std::string io_error_string(const std::error_code& error) {
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   if (text.empty()) return "Windows error " + std::to_string(static_cast<DWORD>(error.value()));
-  return nuvra_core::to_utf8(text);
+  return unicode::to_utf8(text);
 }
 
 }  // namespace nuvra_setup

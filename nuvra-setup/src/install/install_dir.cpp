@@ -89,7 +89,7 @@ std::string body_text(const fs::path& path) {
   for (const auto& c : win_path::components(path)) {
     if (c.kind == win_path::ComponentKind::Prefix || c.kind == win_path::ComponentKind::RootDir) continue;
     if (!first) joined += '/';
-    joined += nuvra_core::to_utf8(c.text);
+    joined += unicode::to_utf8(c.text);
     first = false;
   }
   return joined;
@@ -101,25 +101,25 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
 }
 
 std::wstring with_new_extension(std::string_view name) {
-  std::wstring text = nuvra_core::to_wide(name);
+  std::wstring text = unicode::to_wide(name);
   return text.substr(0, text.rfind(L'.')) + L".new";
 }
 
 // A name the install writes directly in its folder: the programs, the thumbnail handler (and an old
 // one moved aside), the uninstaller, each also as its ".new", the default settings, the write probe.
 bool is_suite_file_name(std::wstring_view name) {
-  std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension(nuvra_core::to_utf8(kUninstallerName)),
+  std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension(unicode::to_utf8(kUninstallerName)),
                                   L"settings-default.toml", L".nuvra-write-test"};
   for (const auto app : nuvra_core::ALL_APPS) {
-    names.push_back(nuvra_core::to_wide(exe_name(app)));
+    names.push_back(unicode::to_wide(exe_name(app)));
     names.push_back(with_new_extension(exe_name(app)));
   }
-  names.push_back(nuvra_core::to_wide(kShellExtensionFile));
+  names.push_back(unicode::to_wide(kShellExtensionFile));
   names.push_back(with_new_extension(kShellExtensionFile));
   for (const auto& known : names) {
     if (same_name(name, known)) return true;
   }
-  const std::wstring aside = nuvra_core::to_wide(kShellExtensionFile) + L".old-";
+  const std::wstring aside = unicode::to_wide(kShellExtensionFile) + L".old-";
   if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
     return name.substr(aside.size()).find_first_not_of(L"0123456789") == std::wstring_view::npos;
   }
@@ -128,7 +128,7 @@ bool is_suite_file_name(std::wstring_view name) {
 
 bool is_icon_name(std::wstring_view name) {
   for (const auto& icon : ICON_FILES) {
-    if (same_name(name, nuvra_core::to_wide(icon.name)) || same_name(name, with_new_extension(icon.name))) return true;
+    if (same_name(name, unicode::to_wide(icon.name)) || same_name(name, with_new_extension(icon.name))) return true;
   }
   return false;
 }
@@ -183,9 +183,9 @@ std::optional<fs::path> installed_location() {
     return std::nullopt;
   }
   buffer.back() = L'\0';
-  const std::string text = nuvra_core::to_utf8(buffer.data());
+  const std::string text = unicode::to_utf8(buffer.data());
   if (text.empty()) return std::nullopt;
-  fs::path location(nuvra_core::to_wide(text));
+  fs::path location(unicode::to_wide(text));
   if (!path_exists(win_path::join(location, fs::path(std::wstring(kUninstallerName))))) return std::nullopt;
   return location;
 }
@@ -199,7 +199,7 @@ fs::path default_install_dir() {
 }
 
 fs::path normalize_install_dir(std::string_view folder) {
-  const fs::path path(nuvra_core::to_wide(folder));
+  const fs::path path(unicode::to_wide(folder));
   const auto name = win_path::file_name(path);
   if (name && is_suite_folder_name(*name)) return path;
   if (path_exists(win_path::join(path, fs::path(std::wstring(kUninstallerName))))) return path;
@@ -248,11 +248,11 @@ bool dir_has_entries(const fs::path& folder) {
 StepResult validate_install_dir(std::string_view folder, std::uint64_t required, Lang lang) {
   StepResult path = validate_install_path(folder, lang);
   if (!path.ok()) return path;
-  return check_free_space(free_space(fs::path(nuvra_core::to_wide(folder))), required, lang);
+  return check_free_space(free_space(fs::path(unicode::to_wide(folder))), required, lang);
 }
 
 StepResult validate_install_path(std::string_view folder, Lang lang) {
-  const fs::path path(nuvra_core::to_wide(folder));
+  const fs::path path(unicode::to_wide(folder));
 
   // A \\.\ device path or a \\?\ name that is neither a drive nor a share is no folder to install into.
   // "//?/" and "\\?/" are read as device paths too, though they look like a share on a server "?".
@@ -267,7 +267,7 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
 
   const auto invalid_character = [lang](wchar_t c) {
     return StepResult::failure(std::string(pick(lang, "Tên thư mục không được chứa ký tự", "Folder names cannot contain")) +
-                               " \u201C" + nuvra_core::to_utf8(std::wstring(1, c)) + "\u201D.");
+                               " \u201C" + unicode::to_utf8(std::wstring(1, c)) + "\u201D.");
   };
   // The prefix's own ":" and "?" are its syntax, but a control character or a "%" is wrong anywhere:
   // a "%" would be taken for a placeholder in every registered command line.
@@ -275,7 +275,7 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
     if (is_control(c) || c == L'%') return invalid_character(c);
   }
   const std::string body = body_text(path);
-  const std::wstring wide_body = nuvra_core::to_wide(body);
+  const std::wstring wide_body = unicode::to_wide(body);
   for (const wchar_t c : wide_body) {
     if (is_forbidden(c)) return invalid_character(c);
   }
@@ -292,7 +292,7 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
 
   for (const auto& c : win_path::components(path)) {
     if (c.kind != win_path::ComponentKind::Normal || !is_device_name(c.text)) continue;
-    const std::string name = nuvra_core::to_utf8(c.text);
+    const std::string name = unicode::to_utf8(c.text);
     return StepResult::failure(lang == Lang::Vi
                                    ? "\u201C" + name + "\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác."
                                    : "\u201C" + name + "\u201D is a name Windows keeps for a device. Choose another folder name.");

@@ -12,7 +12,7 @@ std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std:
   while (!apps.empty()) {
     const AppId app = apps.front();
     apps = apps.subspan(1);
-    if (is_file(win_path::join(folder, nuvra_core::to_wide(exe_name(app))))) return app;
+    if (is_file(win_path::join(folder, unicode::to_wide(exe_name(app))))) return app;
   }
   return std::nullopt;
 }
@@ -20,7 +20,7 @@ std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std:
 std::vector<std::filesystem::path> icon_paths(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> paths;
   const auto icons = win_path::join(folder, L"icons");
-  for (const auto& icon : ICON_FILES) paths.push_back(win_path::join(icons, nuvra_core::to_wide(icon.name)));
+  for (const auto& icon : ICON_FILES) paths.push_back(win_path::join(icons, unicode::to_wide(icon.name)));
   return paths;
 }
 

@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> known_folder_path(const _GUID& id) {
   PWSTR raw = nullptr;
   const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &raw);
   std::optional<std::filesystem::path> result;
-  if (SUCCEEDED(hr) && raw != nullptr && nuvra_core::is_valid_utf16(raw)) result = std::filesystem::path(std::wstring(raw));
+  if (SUCCEEDED(hr) && raw != nullptr && unicode::is_valid_utf16(raw)) result = std::filesystem::path(std::wstring(raw));
   // The shell allocates the text even for some failures; freeing null is harmless.
   CoTaskMemFree(raw);
   return result;

@@ -46,7 +46,7 @@ bool relaunch_uninstaller_copy(std::string_view dir) {
   const std::wstring name = L"nuvra-office-go-cai-dat-" + std::to_wstring(nuvra_core::unix_now_secs()) + L".exe";
   auto copy = copy_to_private_temp(name, *program);
   if (!copy.file) return false;
-  if (const auto error = start_detached(copy.file->path(), {L"--uninstall", L"--dir", nuvra_core::to_wide(dir)})) {
+  if (const auto error = start_detached(copy.file->path(), {L"--uninstall", L"--dir", unicode::to_wide(dir)})) {
     nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
                           "không chạy được bản chép của trình gỡ (" + io_error_string(error) + "); gỡ tại chỗ");
     return false;  // the copy and its folder go with `copy`

@@ -49,7 +49,7 @@ std::optional<std::filesystem::path> find_payload_file(std::string_view name) {
   const auto program = running_program_path();
   if (!program || !program->has_parent_path()) return std::nullopt;
   const std::filesystem::path folder = program->parent_path();
-  const std::filesystem::path file(nuvra_core::to_wide(name));
+  const std::filesystem::path file(unicode::to_wide(name));
   if (auto beside = folder / file; path_exists(beside)) return beside;
   if (auto sub = folder / L"payload" / file; path_exists(sub)) return sub;
   return std::nullopt;
@@ -92,7 +92,7 @@ std::uint64_t space_needed(std::span<const FileWrite> writes) {
 
 std::uint64_t space_needed(const InstallRequest& request) {
   const auto& dir = request.dir;
-  const auto in_dir = [&](std::string_view name) { return win_path::join(dir, nuvra_core::to_wide(name)); };
+  const auto in_dir = [&](std::string_view name) { return win_path::join(dir, unicode::to_wide(name)); };
   std::vector<FileWrite> writes;
   for (const auto app : request.apps) {
     writes.push_back(replacing(in_dir(exe_name(app)), payload_size(PAYLOAD_SIZES, exe_name(app))));
@@ -101,7 +101,7 @@ std::uint64_t space_needed(const InstallRequest& request) {
   if (request.shell_extension) writes.push_back({payload_size(PAYLOAD_SIZES, kShellExtensionFile), 0, false});
   const auto icons = win_path::join(dir, L"icons");
   for (const auto& icon : ICON_FILES) {
-    writes.push_back(overwriting(win_path::join(icons, nuvra_core::to_wide(icon.name)), icon.data.size()));
+    writes.push_back(overwriting(win_path::join(icons, unicode::to_wide(icon.name)), icon.data.size()));
   }
   // The uninstaller is a copy of this program, unless this program is that copy.
   const auto uninstaller = win_path::join(dir, std::wstring(kUninstallerName));

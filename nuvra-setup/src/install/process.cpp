@@ -183,7 +183,7 @@ StepResult run_captured(const Command& command, std::string_view label) {
   if (run.start_error) return StepResult::failure(std::string(label) + ": " + *run.start_error);
   if (run.exit_code == 0) return StepResult::success();
   const std::string message =
-      std::string(label) + ": " + nuvra_core::utf8_lossy(run.out) + nuvra_core::utf8_lossy(run.err);
+      std::string(label) + ": " + unicode::utf8_lossy(run.out) + unicode::utf8_lossy(run.err);
   return StepResult::failure(std::string(nuvra_core::trim_white_space(message)));
 }
 

@@ -5,7 +5,7 @@
 namespace nuvra_setup {
 
 std::string ps_quote_text(std::string_view utf8) {
-  const std::string text = nuvra_core::utf8_lossy(utf8);
+  const std::string text = unicode::utf8_lossy(utf8);
   std::string out;
   out.reserve(text.size() + 8);
   out.push_back('\'');
@@ -29,7 +29,7 @@ std::string ps_quote_text(std::string_view utf8) {
 }
 
 std::string ps_quote(const std::filesystem::path& path) {
-  return ps_quote_text(nuvra_core::to_utf8(path.native()));
+  return ps_quote_text(unicode::to_utf8(path.native()));
 }
 
 }  // namespace nuvra_setup

@@ -81,13 +81,13 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
 
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-  ok &= section(text, "HKEY_LOCAL_MACHINE\\" + nuvra_core::to_utf8(kUninstallKey),
+  ok &= section(text, "HKEY_LOCAL_MACHINE\\" + unicode::to_utf8(kUninstallKey),
           {{"DisplayName", s("Nuvra Office")},
            {"DisplayVersion", s(kProgramVersion)},
            {"Publisher", s("Nuvra Office")},
            {"DisplayIcon", s(suite_icon)},
            {"InstallLocation", s(dir)},
-           {"UninstallString", s(key("\"", in_dir(nuvra_core::to_utf8(kUninstallerName)), "\" --uninstall"))},
+           {"UninstallString", s(key("\"", in_dir(unicode::to_utf8(kUninstallerName)), "\" --uninstall"))},
            {"NoModify", dword(1)},
            {"NoRepair", dword(1)},
            {"EstimatedSize", dword(static_cast<std::uint32_t>(std::min<std::uint64_t>(required / 1024, 0xFFFFFFFF)))}});
@@ -155,7 +155,7 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
 }
 
 std::vector<std::uint8_t> reg_file_bytes(std::string_view text) {
-  const std::wstring units = nuvra_core::to_wide(text);
+  const std::wstring units = unicode::to_wide(text);
   std::vector<std::uint8_t> bytes;
   bytes.reserve(2 + units.size() * 2);
   bytes.push_back(0xFF);

@@ -31,7 +31,7 @@ namespace {
 
 
 fs::path join(const fs::path& base, std::string_view utf8) {
-  return win_path::join(base, fs::path(nuvra_core::to_wide(utf8)));
+  return win_path::join(base, fs::path(unicode::to_wide(utf8)));
 }
 
 StepResult fail(const std::error_code& error) { return StepResult::failure(io_error_string(error)); }

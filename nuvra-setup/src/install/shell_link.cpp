@@ -34,12 +34,12 @@ HRESULT save_one(const ShortcutSpec& spec) {
   const std::wstring target = spec.target.native();
   if (hr = link.p->SetPath(target.c_str()); FAILED(hr)) return hr;
   if (!spec.args.empty()) {
-    const std::wstring args = nuvra_core::to_wide(spec.args);
+    const std::wstring args = unicode::to_wide(spec.args);
     if (hr = link.p->SetArguments(args.c_str()); FAILED(hr)) return hr;
   }
   const std::wstring icon = spec.icon.native();
   if (hr = link.p->SetIconLocation(icon.c_str(), 0); FAILED(hr)) return hr;
-  const std::wstring description = nuvra_core::to_wide(spec.description);
+  const std::wstring description = unicode::to_wide(spec.description);
   if (hr = link.p->SetDescription(description.c_str()); FAILED(hr)) return hr;
   const std::wstring working_dir = spec.working_dir.native();
   if (hr = link.p->SetWorkingDirectory(working_dir.c_str()); FAILED(hr)) return hr;

@@ -12,7 +12,7 @@ std::string shortcut_script(std::span<const ShortcutSpec> links) {
   for (const auto& l : links) {
     text += "$l = $ws.CreateShortcut(" + ps_quote(l.link) + "); $l.TargetPath = " + ps_quote(l.target) +
             "; $l.Arguments = " + ps_quote_text(l.args) +
-            "; $l.IconLocation = " + ps_quote_text(nuvra_core::to_utf8(l.icon.native()) + ",0") +
+            "; $l.IconLocation = " + ps_quote_text(unicode::to_utf8(l.icon.native()) + ",0") +
             "; $l.Description = " + ps_quote_text(l.description) +
             "; $l.WorkingDirectory = " + ps_quote(l.working_dir) + "; $l.Save()\n";
   }

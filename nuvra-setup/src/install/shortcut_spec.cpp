@@ -8,7 +8,7 @@ namespace nuvra_setup {
 
 namespace {
 
-std::filesystem::path wide(std::string_view utf8) { return std::filesystem::path(nuvra_core::to_wide(utf8)); }
+std::filesystem::path wide(std::string_view utf8) { return std::filesystem::path(unicode::to_wide(utf8)); }
 
 }  // namespace
 

@@ -35,7 +35,7 @@ namespace {
 using nuvra_core::ALL_APPS;
 using nuvra_core::files::delete_plain_file;
 using nuvra_core::files::PlainDelete;
-using nuvra_core::to_wide;
+using unicode::to_wide;
 
 constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
 
@@ -81,7 +81,7 @@ void delete_links() {
 // temporary files of a settings save cut short.
 bool is_leftover(const std::wstring& name) {
   if (nuvra_core::is_save_leftover_name(name)) return true;
-  const std::string text = nuvra_core::to_utf8(name);
+  const std::string text = unicode::to_utf8(name);
   if (text.starts_with("nuvra_shell.dll.old-")) return true;
   return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
 }
@@ -96,7 +96,7 @@ std::vector<fs::path> leftovers(const fs::path& dir) {
   if (find == INVALID_HANDLE_VALUE) return found;
   do {
     const std::wstring name = entry.cFileName;
-    if (!nuvra_core::is_valid_utf16(name)) continue;
+    if (!unicode::is_valid_utf16(name)) continue;
     if (is_leftover(name)) found.push_back(win_path::join(dir, fs::path(name)));
   } while (FindNextFileW(find, &entry));
   FindClose(find);

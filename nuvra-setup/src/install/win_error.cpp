@@ -21,7 +21,7 @@ std::string com_error_text(std::int32_t hr) {
     message.pop_back();
   }
   if (message.empty()) return code;
-  return nuvra_core::to_utf8(message) + " (" + code + ")";
+  return unicode::to_utf8(message) + " (" + code + ")";
 }
 
 }  // namespace nuvra_setup

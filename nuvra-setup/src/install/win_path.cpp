@@ -297,6 +297,6 @@ fs::path join(const fs::path& base, const fs::path& name) {
   return fs::path(need_sep ? b + L"\\" + name.native() : b + name.native());
 }
 
-std::string display(const fs::path& path) { return nuvra_core::to_utf8(path.native()); }
+std::string display(const fs::path& path) { return unicode::to_utf8(path.native()); }
 
 }  // namespace nuvra_setup::win_path

@@ -24,8 +24,8 @@ std::optional<std::uint64_t> parse_delay_ms(std::string_view text) {
 
 std::optional<std::uint64_t> step_delay_from_env() {
   const auto value = env_var(L"NUVRA_SETUP_DELAY_MS");
-  if (!value || !nuvra_core::is_valid_utf16(*value)) return std::nullopt;
-  return parse_delay_ms(nuvra_core::to_utf8(*value));
+  if (!value || !unicode::is_valid_utf16(*value)) return std::nullopt;
+  return parse_delay_ms(unicode::to_utf8(*value));
 }
 
 Message install_step_task(const InstallRequest& request, const InstallStep& step, std::size_t index,

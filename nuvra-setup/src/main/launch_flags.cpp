@@ -43,7 +43,7 @@ ParsedLaunch parse_launch_args(std::span<const std::string> args,
   LaunchFlags& flags = parsed.flags;
   flags.uninstall = has(args, "--uninstall");
   if (auto dir = value_after(args, "--dir")) {
-    flags.dir = std::filesystem::path(nuvra_core::to_wide(*dir));
+    flags.dir = std::filesystem::path(unicode::to_wide(*dir));
     parsed.dir_from_command_line = true;
   } else if (own_folder) {
     flags.dir = *own_folder;
@@ -66,7 +66,7 @@ std::vector<std::string> process_arguments() {
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
   if (argv == nullptr) return args;
-  for (int i = 0; i < count; ++i) args.push_back(nuvra_core::to_utf8(argv[i]));
+  for (int i = 0; i < count; ++i) args.push_back(unicode::to_utf8(argv[i]));
   LocalFree(argv);
   return args;
 }

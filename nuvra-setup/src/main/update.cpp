@@ -156,7 +156,7 @@ Task apply(SetupApp& app, Message::StepDone& m) {
 
 Task apply(SetupApp& app, const Message::LaunchApp& m) {
   const std::filesystem::path program =
-      win_path::join(current_install_dir(app), std::filesystem::path(nuvra_core::to_wide(exe_name(m.app))));
+      win_path::join(current_install_dir(app), std::filesystem::path(unicode::to_wide(exe_name(m.app))));
   open_program(program);
   return Task::exit();
 }

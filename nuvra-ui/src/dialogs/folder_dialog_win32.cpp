@@ -33,7 +33,7 @@ std::optional<std::filesystem::path> ask(const std::string& title, const std::op
   FILEOPENDIALOGOPTIONS options = 0;
   if (FAILED(dialog->GetOptions(&options)) || FAILED(dialog->SetOptions(options | FOS_PICKFOLDERS)))
     return std::nullopt;
-  dialog->SetTitle(nuvra_core::to_wide(title).c_str());
+  dialog->SetTitle(unicode::to_wide(title).c_str());
   if (folder) {
     // A folder the shell cannot parse only loses the start folder, never the dialog.
     ComRef<IShellItem> item;

@@ -131,7 +131,7 @@ El location_card(const SetupApp& app, const InstallCheck& check) {
 
   // The typed folder already holds other files, so the suite goes one level down.
   const std::string_view typed = nuvra_core::trim_quotes(nuvra_core::trim_white_space(app.path_text));
-  if (!typed.empty() && check.result.ok() && !win_path::equal(folder, fs::path(nuvra_core::to_wide(typed)))) {
+  if (!typed.empty() && check.result.ok() && !win_path::equal(folder, fs::path(unicode::to_wide(typed)))) {
     col.push(colored_text(pick(lang, "Thư mục này đã có tệp khác nên sẽ cài vào thư mục con:",
                                "That folder already has other files, so Nuvra Office goes into:") +
                               " " + win_path::display(folder),

@@ -1,10 +1,11 @@
 #pragma once
-// Joins the UTF-16 units that WM_CHAR delivers one at a time into code points. A character
-// outside the BMP arrives as a high then a low surrogate in two messages; an unpaired one
-// becomes U+FFFD.
+// Joins UTF-16 units that arrive one at a time (one window message each) into code points. A
+// character outside the BMP comes as a high then a low surrogate; an unpaired one becomes U+FFFD.
 #include <vector>
 
-namespace gui::win32 {
+#include "unicode/utf.hpp"
+
+namespace unicode {
 
 class Utf16Joiner {
  public:
@@ -18,10 +19,10 @@ class Utf16Joiner {
       pending_ = 0;
       return out;
     }
-    if (pending_) out.push_back(0xFFFD);
+    if (pending_) out.push_back(kReplacement);
     pending_ = 0;
     if (high) pending_ = unit;
-    else if (low) out.push_back(0xFFFD);
+    else if (low) out.push_back(kReplacement);
     else out.push_back(unit);
     return out;
   }
@@ -31,4 +32,4 @@ class Utf16Joiner {
   char16_t pending_ = 0;  // a high surrogate waiting for its low one, or 0
 };
 
-}  // namespace gui::win32
+}  // namespace unicode
