@@ -54,7 +54,7 @@ class SettingsFiles : public testing::Test {
   void SetUp() override {
     log::setup_from_env();
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_.emplace(to_wide(std::string("settings-") + info->name() + " ö"));
+    dir_.emplace(unicode::to_wide(std::string("settings-") + info->name() + " ö"));
     root_ = dir_->path();
     ASSERT_TRUE(fs::create_directories(root_ / "user"));
     ASSERT_TRUE(fs::create_directories(root_ / "program"));

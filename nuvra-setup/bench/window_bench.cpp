@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     const auto w = install_in_window(window_dir, settings);
     if (!w) return 1;
     window_ms.push_back(*w);
-    uninstall_task(nuvra_core::to_utf8(window_dir.native()), Lang::Vi);
+    uninstall_task(unicode::to_utf8(window_dir.native()), Lang::Vi);
 
     InstallRequest request{std::vector<AppId>(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end()),
                            dir,
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     const auto s = install_by_steps(request);
     if (!s) return 1;
     steps_ms.push_back(*s);
-    uninstall_task(nuvra_core::to_utf8(request.dir.native()), Lang::Vi);
+    uninstall_task(unicode::to_utf8(request.dir.native()), Lang::Vi);
     std::printf("round %d: window %.1f ms, steps alone %.1f ms\n", round + 1, *w, *s);
   }
   const double w = median(window_ms), s = median(steps_ms);
