@@ -103,7 +103,8 @@ void request_dark_frame(HWND hwnd, bool dark) {
 
 void end_process(int status) {
   std::fflush(nullptr);
-  ExitProcess(static_cast<UINT>(status));
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ExitProcess(static_cast<UINT>(status));  // not reached: the process ends with the call above
 }
 
 }  // namespace gui::win32

@@ -26,9 +26,11 @@ void request_shadow(HWND hwnd);
 void request_dark_frame(HWND hwnd, bool dark);
 
 // Ends the process with `status` once a run is over. A worker may still be busy (or just ending)
-// then, and the C++ teardown (static destructors, thread exit) racing it crashes the process under
-// Wine; so the process ends here without it. Log records and the error line already went straight
-// to their handle; only the C runtime's streams are flushed.
+// then: the C++ teardown (static destructors, thread exit) racing it crashed the process under
+// Wine, and ExitProcess, which stops the workers wherever they are and then runs every module's
+// detach code, now and then hung or crashed in that code (a worker stopped holding a lock). So the
+// process is terminated, which runs no code of its own after the streams are flushed. Log records
+// and the error line already went straight to their handle.
 [[noreturn]] void end_process(int status);
 
 }  // namespace gui::win32

@@ -226,6 +226,30 @@ TEST(ValidateInstallDir, WindowsFolderAndBelowAreRefused) {
   SetEnvironmentVariableW(L"SystemRoot", system_root->c_str());
 }
 
+// Under a name that no text comparison sees through, the short name of a long one, the Windows
+// folder is still known by what it is.
+TEST(ValidateInstallDir, TheWindowsFolderUnderItsShortName) {
+  const auto system_root = env_var(L"SystemRoot");
+  ASSERT_TRUE(system_root);
+  TempDir tmp;
+  const fs::path windows = tmp / L"Thư mục hệ thống rất dài";
+  fs::create_directories(windows / L"System32");
+  fs::create_directories(tmp / L"Thư mục khác cũng dài");  // made in the same instant, maybe
+  wchar_t short_name[MAX_PATH];
+  const DWORD n = GetShortPathNameW(windows.c_str(), short_name, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  ASSERT_LT(n, DWORD{MAX_PATH});
+  ASSERT_NE(std::wstring(short_name), windows.native());  // a real short name, not the long one again
+  SetEnvironmentVariableW(L"SystemRoot", windows.c_str());
+  const std::string en = "Cannot install into the Windows folder. Choose another folder.";
+  const std::string alias = unicode::to_utf8(short_name);
+  EXPECT_EQ(error_of(validate_install_dir(alias, 0, Lang::En)), en);
+  EXPECT_EQ(error_of(validate_install_dir(alias + "\\Nuvra Office", 0, Lang::En)), en);
+  EXPECT_EQ(error_of(validate_install_dir(alias + "\\System32\\Nuvra Office", 0, Lang::En)), en);
+  EXPECT_TRUE(validate_install_dir(utf8(tmp / L"Thư mục khác cũng dài" / L"Nuvra Office"), 0, Lang::En).ok());
+  SetEnvironmentVariableW(L"SystemRoot", system_root->c_str());
+}
+
 TEST(ValidateInstallDir, FreeSpace) {
   TempDir tmp;
   const std::string folder = utf8(tmp / L"Nuvra Office");

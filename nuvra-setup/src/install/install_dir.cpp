@@ -70,14 +70,43 @@ std::optional<FileId> folder_id(const fs::path& folder) {
   return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// An entry as its name shows it, read without opening it: the Install page asks on every build,
+// and a query by name costs far less than an open, on Windows and more so under Wine. A link is
+// reported as such, so that callers open it to learn what it leads to.
+struct EntryByName {
+  enum Kind { Missing, Plain, Link } kind = Missing;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  bool folder() const { return kind == Plain && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY); }
+};
+
+EntryByName entry_by_name(const fs::path& path) {
+  EntryByName entry;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &entry.data)) return entry;
+  entry.kind = (entry.data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryByName::Link : EntryByName::Plain;
+  return entry;
+}
+
+bool same_creation(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b) {
+  return a.ftCreationTime.dwLowDateTime == b.ftCreationTime.dwLowDateTime &&
+         a.ftCreationTime.dwHighDateTime == b.ftCreationTime.dwHighDateTime;
+}
+
 // The path, or one of its existing parents, is `folder` itself under another name (a short name,
-// a mapped drive, a link).
+// a mapped drive, a link). A plain folder made at another moment than `folder` cannot be it, so
+// only links and folders made at the same moment are opened and compared by identity.
 bool inside_same_folder(const fs::path& path, const fs::path& folder) {
-  const auto target = folder_id(folder);
-  if (!target) return false;
-  // One open per level: a missing entry has no identity, and a file's never matches a folder's.
+  const EntryByName wanted = entry_by_name(folder);
+  std::optional<std::optional<FileId>> target;  // opened on first need
   for (std::optional<fs::path> at = path; at && !at->empty(); at = win_path::parent(*at)) {
-    if (folder_id(*at) == target) return true;
+    const EntryByName entry = entry_by_name(*at);
+    if (entry.kind == EntryByName::Missing) continue;
+    if (entry.kind == EntryByName::Plain) {
+      if (!entry.folder()) continue;
+      if (wanted.kind == EntryByName::Plain && !same_creation(entry.data, wanted.data)) continue;
+    }
+    if (!target) target = folder_id(folder);
+    if (!*target) return false;
+    if (folder_id(*at) == **target) return true;
   }
   return false;
 }
@@ -299,12 +328,14 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   }
 
   const fs::path root = win_path::topmost(path);
-  if (!path_exists(root)) {
+  if (entry_by_name(root).kind != EntryByName::Plain && !path_exists(root)) {
     return StepResult::failure(std::string(pick(lang, "Không tìm thấy ổ đĩa", "Drive not found:")) + " " +
                                win_path::display(root));
   }
 
-  if (is_file(path)) {
+  // A link is opened to see what it leads to; anything else is asked for by name.
+  const EntryByName entry = entry_by_name(path);
+  if (entry.kind == EntryByName::Plain ? !entry.folder() : is_file(path)) {
     return StepResult::failure(
         pick(lang, "Đường dẫn này là một tệp, không phải thư mục.", "This path is a file, not a folder."));
   }
@@ -344,7 +375,11 @@ StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t req
 
 std::optional<std::uint64_t> free_space(const fs::path& path) {
   fs::path current = path;
-  while (!is_folder(current)) {
+  const auto folder = [](const fs::path& p) {
+    const EntryByName entry = entry_by_name(p);
+    return entry.kind == EntryByName::Plain ? entry.folder() : is_folder(p);
+  };
+  while (!folder(current)) {
     auto up = win_path::parent(current);
     if (!up) return std::nullopt;
     current = std::move(*up);

@@ -103,10 +103,11 @@ std::uint64_t space_needed(const InstallRequest& request) {
   for (const auto& icon : ICON_FILES) {
     writes.push_back(overwriting(win_path::join(icons, unicode::to_wide(icon.name)), icon.data.size()));
   }
-  // The uninstaller is a copy of this program, unless this program is that copy.
+  // The uninstaller is a copy of this program, unless this program is that copy, by the Uninstaller
+  // step's own rule.
   const auto uninstaller = win_path::join(dir, std::wstring(kUninstallerName));
   const auto program = running_program_path();
-  if (program && !win_path::same_folder(*program, uninstaller)) {
+  if (program && !win_path::equal(*program, uninstaller)) {
     writes.push_back(replacing(uninstaller, plain_file_size(*program).value_or(0)));
   }
   return space_needed(writes);
