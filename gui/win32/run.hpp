@@ -46,7 +46,7 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
     return RunError{RunError::Component::Renderer, "no font face is registered"};
   std::string error;
   if (!window.value()->make_presenter(error)) return RunError{RunError::Component::Renderer, error};
-  WindowRenderer renderer(*window.value(), *settings.fonts, settings.renderer);
+  WindowRenderer renderer(*window.value(), *settings.fonts, settings.renderer, {}, WindowRenderer::Start::AfterFirstFrame);
 
   Window& platform = *window.value();
   LayoutContext context{settings.fonts, platform.scale(), settings.default_text};

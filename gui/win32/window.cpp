@@ -555,7 +555,14 @@ std::function<void()> Window::waker() {
 
 void Window::set_modal_pump(ModalPump pump) { impl_->pump = std::move(pump); }
 
-void Window::set_frame_owner(FrameOwner* owner) { impl_->frame_owner = owner; }
+void Window::set_frame_owner(FrameOwner* owner) {
+  impl_->frame_owner = owner;
+  // Taken over after the window was shown: its frames may be hidden as at the first show.
+  if (owner && impl_->shown) {
+    impl_->shown_repaints = 0;
+    SetTimer(impl_->hwnd, kShownRepaintTimer, 250, nullptr);
+  }
+}
 
 void Window::present(const Surface& frame, std::span<const IRect> damage) {
   std::string error;

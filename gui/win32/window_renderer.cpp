@@ -1,5 +1,11 @@
 #include "win32/window_renderer.hpp"
 
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
 #include "log/log.hpp"
 
 namespace gui::win32 {
@@ -8,9 +14,9 @@ namespace {
 void debug(const std::string& text) { nuvra_core::log::write(kRendererLog, nuvra_core::log::Level::Debug, text); }
 }  // namespace
 
-RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options) {
-  if (choice == RendererChoice::Cpu) return {nullptr, "software renderer: the settings ask for it (renderer = Cpu)"};
-  auto made = gpu::GpuRenderer::create(fonts, options);
+namespace {
+
+RendererPick attach_made(void* hwnd, Expected<std::unique_ptr<gpu::GpuRenderer>, std::string> made) {
   if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};
   std::string error;
   if (!made.value()->attach(hwnd, error)) return {nullptr, "software renderer: no swap chain: " + error};
@@ -18,12 +24,58 @@ RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fo
   return {std::move(made.value()), std::move(reason)};
 }
 
-WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options)
+}  // namespace
+
+RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options) {
+  if (choice == RendererChoice::Cpu) return {nullptr, "software renderer: the settings ask for it (renderer = Cpu)"};
+  return attach_made(hwnd, gpu::GpuRenderer::create(fonts, options));
+}
+
+// Shared by the window's renderer and the thread that makes the device, which may outlive it.
+struct PendingDevice {
+  std::mutex mutex;
+  std::optional<Expected<std::unique_ptr<gpu::GpuRenderer>, std::string>> made;
+};
+
+WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options,
+                               Start start)
     : window_(window), software_(fonts) {
+  if (choice == RendererChoice::Auto && start == Start::AfterFirstFrame) {
+    auto pending = std::make_shared<PendingDevice>();
+    try {
+      // The device holds on to the faces only to render with them, on the window's thread.
+      std::thread([pending, &fonts, options] {
+        auto made = gpu::GpuRenderer::create(fonts, options);
+        std::lock_guard lock(pending->mutex);
+        pending->made.emplace(std::move(made));
+      }).detach();
+      pending_ = std::move(pending);
+      debug("software renderer while the Direct3D 11 device is made");
+      return;
+    } catch (const std::system_error& e) {
+      debug(std::string("no thread to make the device on (") + e.what() + "): made now");
+    }
+  }
   RendererPick pick = pick_renderer(window.native_handle(), choice, fonts, options);
   debug(pick.reason);
   gpu_ = std::move(pick.gpu);
   if (gpu_) window_.set_frame_owner(this);
+}
+
+bool WindowRenderer::take_pending() {
+  std::optional<Expected<std::unique_ptr<gpu::GpuRenderer>, std::string>> made;
+  {
+    std::lock_guard lock(pending_->mutex);
+    if (!pending_->made) return false;
+    made = std::move(pending_->made);
+  }
+  pending_.reset();
+  // The swap chain is made here, on the window's own thread.
+  RendererPick pick = attach_made(window_.native_handle(), std::move(*made));
+  debug(pick.reason);
+  gpu_ = std::move(pick.gpu);
+  if (gpu_) window_.set_frame_owner(this);
+  return gpu_ != nullptr;
 }
 
 WindowRenderer::~WindowRenderer() { window_.set_frame_owner(nullptr); }
@@ -37,6 +89,8 @@ void WindowRenderer::fall_back(const std::string& error) {
 void WindowRenderer::render(const DisplayList& list, Surface& target, float scale, Color background,
                             std::span<const IRect> damage) {
   const IRect whole{0, 0, target.width, target.height};
+  // The swap chain starts empty: its first frame is all new.
+  if (pending_ && take_pending()) damage = std::span<const IRect>(&whole, 1);
   if (gpu_) {
     std::string error;
     if (gpu_->render(list, target.width, target.height, scale, background, error) && gpu_->present(damage, error)) {

@@ -6,6 +6,11 @@
 // renderer into the frame that the window shows from its DIB. Which one and why goes to the log
 // (debug records, target gui::renderer). A device lost while rendering or presenting a frame costs
 // nothing on screen: the same frame is rendered again by the software renderer.
+//
+// Made with `Start::AfterFirstFrame`, the device is made on a thread of its own while the first
+// frames are rendered in software, so the window shows at once (making a device and compiling its
+// shaders can take longer than the whole start of the program); the first frame rendered after it
+// is ready goes through the GPU.
 #include <memory>
 #include <string>
 
@@ -26,9 +31,13 @@ struct RendererPick {
 // The renderer for `hwnd` under `choice`, with the swap chain attached when it is the GPU's.
 RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options = {});
 
+struct PendingDevice;
+
 class WindowRenderer final : public FrameRenderer, private FrameOwner {
  public:
-  WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options = {});
+  enum class Start { Now, AfterFirstFrame };
+  WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options = {},
+                 Start start = Start::Now);
   ~WindowRenderer() override;
   WindowRenderer(const WindowRenderer&) = delete;
   WindowRenderer& operator=(const WindowRenderer&) = delete;
@@ -38,10 +47,14 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
 
   // The GPU renderer while it is in use (tests read frames back through it).
   gpu::GpuRenderer* gpu() const { return gpu_.get(); }
+  // A device is still being made (Start::AfterFirstFrame).
+  bool device_pending() const { return pending_ != nullptr; }
 
  private:
   void present_again() override;
   void fall_back(const std::string& error);
+  // Takes the device made on the side when it is ready; true when the GPU renders from now on.
+  bool take_pending();
 
   Window& window_;
   SoftwareRenderer software_;
@@ -52,6 +65,7 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
   int last_width_ = 0, last_height_ = 0;
   Color last_background_;
   Surface fallback_frame_;
+  std::shared_ptr<PendingDevice> pending_;
 };
 
 }  // namespace gui::win32

@@ -92,6 +92,50 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
 }
 
+// Made after the first frame: the frames before the device is ready are the software renderer's,
+// shown from the DIB; the first frame after it goes through the GPU; a refused device leaves the
+// software renderer in place.
+TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameTakesOverWhenReady) {
+  auto window = open_window();
+  ASSERT_TRUE(window);
+  DebugLog log;
+  WindowRenderer renderer(*window, fonts(), RendererChoice::Auto, {}, WindowRenderer::Start::AfterFirstFrame);
+  EXPECT_FALSE(renderer.gpu());
+  const Surface software = software_frame(sample(), 200, 100);
+  Surface frame(200, 100);
+  const auto wait_for_device = [&](WindowRenderer& r) {
+    for (int i = 0; i < 1200 && r.device_pending(); ++i) {
+      std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
+      r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+      if (r.device_pending()) {
+        EXPECT_EQ(frame.pixels, software.pixels);  // still drawn in software meanwhile
+        Sleep(50);
+      }
+    }
+  };
+  wait_for_device(renderer);
+  ASSERT_FALSE(renderer.device_pending());
+  if (!renderer.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
+  EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
+  std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
+  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+  window->present(frame, {});
+  // The GPU drew it: the software frame was left alone.
+  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
+  Surface back;
+  std::string error;
+  ASSERT_TRUE(renderer.gpu()->read_back(back, error)) << error;
+  ASSERT_EQ(back.pixels.size(), software.pixels.size());
+
+  WindowRenderer refused(*window, fonts(), RendererChoice::Auto, {.refuse_device = true},
+                         WindowRenderer::Start::AfterFirstFrame);
+  wait_for_device(refused);
+  EXPECT_FALSE(refused.device_pending());
+  EXPECT_FALSE(refused.gpu());
+  EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
+      << log.text();
+}
+
 TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   auto window = open_window();
   ASSERT_TRUE(window);
