@@ -51,8 +51,9 @@ struct WindowRound {
   std::string failure;
 };
 
-// The real program's hooks, with the Install page filled in at boot and Install pressed half a
-// second after the window opens, as a user would; the run ends a moment after the Finish page.
+// The real program's hooks, with the Install page filled in at boot and Install pressed two seconds
+// after the window opens (a user passes three pages first, while the window's start-up work, such
+// as making the Direct3D device, ends); the run ends a moment after the Finish page.
 std::optional<double> install_in_window(const fs::path& dir, const gui::AppSettings& settings) {
   WindowRound round;
   auto app = setup_application();
@@ -68,7 +69,7 @@ std::optional<double> install_in_window(const fs::path& dir, const gui::AppSetti
     state.path_text = win_path::display(dir);  // the default folder, as a user would leave it
     state.step = WizardStep::Install;
     auto press = Task::perform([] {
-      Sleep(500);
+      Sleep(2000);
       return Message{Message::Install{}};
     });
     std::vector<Task> both;
