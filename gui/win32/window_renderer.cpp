@@ -12,9 +12,6 @@ namespace gui::win32 {
 
 namespace {
 void debug(const std::string& text) { nuvra_core::log::write(kRendererLog, nuvra_core::log::Level::Debug, text); }
-}  // namespace
-
-namespace {
 
 RendererPick attach_made(void* hwnd, Expected<std::unique_ptr<gpu::GpuRenderer>, std::string> made) {
   if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};

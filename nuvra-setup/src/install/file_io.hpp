@@ -26,8 +26,8 @@ class NewFile {
 
   // Appends the bytes, in pieces of at most 1 MiB.
   std::error_code write(std::span<const std::uint8_t> bytes);
-  // Writes the bytes at that offset, in pieces of at most 1 MiB, without moving the append
-  // position's meaning for others; safe from several threads at once for ranges that never overlap.
+  // Writes the bytes at that offset, in pieces of at most 1 MiB; several threads may write at once,
+  // to ranges that never overlap. Not to be mixed with `write`, which appends.
   std::error_code write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
   // Closes the file and puts it at its name.
   std::error_code finish();
