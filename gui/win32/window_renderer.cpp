@@ -53,7 +53,10 @@ WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererCh
       debug(std::string("no thread to make the device on (") + e.what() + "): made now");
     }
   }
-  RendererPick pick = pick_renderer(window.native_handle(), choice, fonts, options);
+  use(pick_renderer(window.native_handle(), choice, fonts, options));
+}
+
+void WindowRenderer::use(RendererPick pick) {
   debug(pick.reason);
   gpu_ = std::move(pick.gpu);
   if (gpu_) window_.set_frame_owner(this);
@@ -68,10 +71,7 @@ bool WindowRenderer::take_pending() {
   }
   pending_.reset();
   // The swap chain is made here, on the window's own thread.
-  RendererPick pick = attach_made(window_.native_handle(), std::move(*made));
-  debug(pick.reason);
-  gpu_ = std::move(pick.gpu);
-  if (gpu_) window_.set_frame_owner(this);
+  use(attach_made(window_.native_handle(), std::move(*made)));
   return gpu_ != nullptr;
 }
 

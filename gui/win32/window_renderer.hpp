@@ -53,6 +53,8 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
  private:
   void present_again() override;
   void fall_back(const std::string& error);
+  // Logs the pick and renders with it from now on.
+  void use(RendererPick pick);
   // Takes the device made on the side when it is ready; true when the GPU renders from now on.
   bool take_pending();
 

@@ -8,7 +8,6 @@
 //     build/nuvra-setup/nuvra_install_bench.exe [rounds]
 #include <windows.h>
 
-#include <psapi.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "install/private_temp.hpp"
 #include "install/run_step.hpp"
 #include "install/uninstall.hpp"
+#include "private_memory.hpp"
 #include "unicode/utf.hpp"
 
 namespace {
@@ -46,18 +46,6 @@ double best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-// The process's private bytes (Wine fills PagefileUsage, from the resident anonymous memory, and
-// leaves PrivateUsage at 0): the larger of the two.
-std::uint64_t private_bytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters)) {
-    return 0;
-  }
-  return std::max<std::uint64_t>(counters.PrivateUsage, counters.PagefileUsage);
 }
 
 // Samples the private memory every few milliseconds while it lives; keeps the highest.

@@ -4,14 +4,14 @@
 //   scripts/with-display scripts/wine-run build/nuvra-setup/nuvra_start_bench.exe [runs] program [arguments]
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "private_memory.hpp"
 
 namespace {
 
@@ -31,15 +31,6 @@ BOOL CALLBACK visible_window_of(HWND window, LPARAM param) {
     return FALSE;
   }
   return TRUE;
-}
-
-// Wine fills PagefileUsage and leaves PrivateUsage at 0: the larger of the two.
-double private_mib(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
-    return -1;
-  return double(std::max<SIZE_T>(counters.PrivateUsage, counters.PagefileUsage)) / (1024.0 * 1024.0);
 }
 
 double median(std::vector<double> v) {
@@ -97,7 +88,7 @@ int wmain(int argc, wchar_t** argv) {
       return 1;
     }
     Sleep(2000);
-    const double mib = private_mib(pi.hProcess);
+    const double mib = double(private_bytes(pi.hProcess)) / (1024.0 * 1024.0);
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 10000);
     CloseHandle(pi.hThread);

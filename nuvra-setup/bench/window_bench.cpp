@@ -45,6 +45,13 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+Task then(Task first, Task second) {
+  std::vector<Task> both;
+  both.push_back(std::move(first));
+  both.push_back(std::move(second));
+  return Task::batch(std::move(both));
+}
+
 struct WindowRound {
   std::optional<Clock::time_point> pressed;   // the Install message reached the update
   std::optional<Clock::time_point> finished;  // the Finish page was first built
@@ -72,10 +79,7 @@ std::optional<double> install_in_window(const fs::path& dir, const gui::AppSetti
       Sleep(2000);
       return Message{Message::Install{}};
     });
-    std::vector<Task> both;
-    both.push_back(std::move(task));
-    both.push_back(std::move(press));
-    return std::pair{std::move(state), Task::batch(std::move(both))};
+    return std::pair{std::move(state), then(std::move(task), std::move(press))};
   };
   bool closing = false;
   app.update = [&](SetupApp& state, Message message) -> Task {
@@ -90,13 +94,10 @@ std::optional<double> install_in_window(const fs::path& dir, const gui::AppSetti
     }
     if (state.step != WizardStep::Done || closing) return next;
     closing = true;
-    std::vector<Task> both;
-    both.push_back(std::move(next));
-    both.push_back(Task::perform([] {
+    return then(std::move(next), Task::perform([] {
       Sleep(300);
       return Message{Message::Back{}};
     }));
-    return Task::batch(std::move(both));
   };
   app.view = [&](const SetupApp& state) {
     if (state.step == WizardStep::Done && round.pressed && !round.finished) round.finished = Clock::now();

@@ -9,6 +9,7 @@
 #include "headless/simulator.hpp"
 #include "real_input.hpp"
 #include "shell_app.hpp"
+#include "shell_app_screen.hpp"
 #include "testing/test_fonts.hpp"
 #include "win32/run.hpp"
 
@@ -20,22 +21,6 @@ using namespace testing;
 using namespace std::chrono_literals;
 
 const FontBook& fonts() { return test_fonts(); }
-
-// Where the widget showing `label` is on the screen, found in a headless copy of the same view.
-POINT centre_of(HWND hwnd, const State& state, const std::string& label, WidgetKind kind = WidgetKind::Button) {
-  Program p;
-  p.state = state;
-  SimulatorSettings settings;
-  settings.size = kWindowSize;
-  settings.fonts = &fonts();
-  Simulator<Msg> sim(view(p), settings);
-  Rect r;
-  if (kind == WidgetKind::Button) r = sim.button(label)->bounds;
-  else r = sim.core().enclosing(label, kind)->bounds;
-  POINT pt{static_cast<LONG>(r.center().x), static_cast<LONG>(r.center().y)};
-  ClientToScreen(hwnd, &pt);
-  return pt;
-}
 
 void click_at(POINT p) {
   send_mouse(0, p);

@@ -17,6 +17,7 @@
 #include "log/log.hpp"
 #include "real_input.hpp"
 #include "shell_app.hpp"
+#include "shell_app_screen.hpp"
 #include "testing/test_fonts.hpp"
 #include "win32/run.hpp"
 
@@ -195,20 +196,6 @@ Surface screen_capture(HWND hwnd) {
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return out;
-}
-
-// Where the button showing `label` is on the screen, from a headless copy of the view.
-POINT centre_of(HWND hwnd, const State& state, const std::string& label) {
-  Program p;
-  p.state = state;
-  SimulatorSettings settings;
-  settings.size = kWindowSize;
-  settings.fonts = &fonts();
-  Simulator<Msg> sim(view(p), settings);
-  const Rect r = sim.button(label)->bounds;
-  POINT pt{static_cast<LONG>(r.center().x), static_cast<LONG>(r.center().y)};
-  ClientToScreen(hwnd, &pt);
-  return pt;
 }
 
 // Frames taken on the main thread (the device's) when the driver asks, between two updates.

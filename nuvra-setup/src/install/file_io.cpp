@@ -155,6 +155,18 @@ std::error_code NewFile::write(std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+EntryByName entry_by_name(const fs::path& path) {
+  EntryByName entry;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return entry;
+  const bool link = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  entry.kind = link ? EntryByName::Link : EntryByName::Plain;
+  entry.folder = !link && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  entry.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  entry.created = (std::uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
+  return entry;
+}
+
 std::error_code NewFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!handle_) return win_error(ERROR_INVALID_HANDLE);
   while (!bytes.empty()) {

@@ -61,6 +61,17 @@ bool path_exists(const std::filesystem::path& path);
 bool is_folder(const std::filesystem::path& path);
 bool is_file(const std::filesystem::path& path);
 
+// An entry as its name shows it, read without opening it: far cheaper than an open, on Windows and
+// more so under Wine, for the queries the Install page repeats on every build. A link is reported
+// as such, so that callers open it to learn what it leads to.
+struct EntryByName {
+  enum Kind { Missing, Plain, Link } kind = Missing;
+  bool folder = false;        // a plain folder
+  std::uint64_t size = 0;     // of a file
+  std::uint64_t created = 0;  // the creation time, as the system counts it
+};
+EntryByName entry_by_name(const std::filesystem::path& path);
+
 // The entry itself is a reparse point (a junction or a symbolic link); the link is not followed.
 bool is_link(const std::filesystem::path& path);
 

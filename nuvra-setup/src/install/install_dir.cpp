@@ -70,27 +70,6 @@ std::optional<FileId> folder_id(const fs::path& folder) {
   return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-// An entry as its name shows it, read without opening it: the Install page asks on every build,
-// and a query by name costs far less than an open, on Windows and more so under Wine. A link is
-// reported as such, so that callers open it to learn what it leads to.
-struct EntryByName {
-  enum Kind { Missing, Plain, Link } kind = Missing;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  bool folder() const { return kind == Plain && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY); }
-};
-
-EntryByName entry_by_name(const fs::path& path) {
-  EntryByName entry;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &entry.data)) return entry;
-  entry.kind = (entry.data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryByName::Link : EntryByName::Plain;
-  return entry;
-}
-
-bool same_creation(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b) {
-  return a.ftCreationTime.dwLowDateTime == b.ftCreationTime.dwLowDateTime &&
-         a.ftCreationTime.dwHighDateTime == b.ftCreationTime.dwHighDateTime;
-}
-
 // The path, or one of its existing parents, is `folder` itself under another name (a short name,
 // a mapped drive, a link). A plain folder made at another moment than `folder` cannot be it, so
 // only links and folders made at the same moment are opened and compared by identity.
@@ -101,8 +80,8 @@ bool inside_same_folder(const fs::path& path, const fs::path& folder) {
     const EntryByName entry = entry_by_name(*at);
     if (entry.kind == EntryByName::Missing) continue;
     if (entry.kind == EntryByName::Plain) {
-      if (!entry.folder()) continue;
-      if (wanted.kind == EntryByName::Plain && !same_creation(entry.data, wanted.data)) continue;
+      if (!entry.folder) continue;
+      if (wanted.kind == EntryByName::Plain && entry.created != wanted.created) continue;
     }
     if (!target) target = folder_id(folder);
     if (!*target) return false;
@@ -335,7 +314,7 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
 
   // A link is opened to see what it leads to; anything else is asked for by name.
   const EntryByName entry = entry_by_name(path);
-  if (entry.kind == EntryByName::Plain ? !entry.folder() : is_file(path)) {
+  if (entry.kind == EntryByName::Plain ? !entry.folder : is_file(path)) {
     return StepResult::failure(
         pick(lang, "Đường dẫn này là một tệp, không phải thư mục.", "This path is a file, not a folder."));
   }
@@ -377,7 +356,7 @@ std::optional<std::uint64_t> free_space(const fs::path& path) {
   fs::path current = path;
   const auto folder = [](const fs::path& p) {
     const EntryByName entry = entry_by_name(p);
-    return entry.kind == EntryByName::Plain ? entry.folder() : is_folder(p);
+    return entry.kind == EntryByName::Plain ? entry.folder : is_folder(p);
   };
   while (!folder(current)) {
     auto up = win_path::parent(current);

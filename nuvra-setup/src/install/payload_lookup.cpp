@@ -23,10 +23,9 @@ constexpr std::uint64_t kInstallSlack = 2ull * 1024 * 1024;
 
 // The length of a plain file, not following a link; none for a folder, a link or nothing.
 std::optional<std::uint64_t> plain_file_size(const std::filesystem::path& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
-  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  const EntryByName entry = entry_by_name(path);
+  if (entry.kind != EntryByName::Plain || entry.folder) return std::nullopt;
+  return entry.size;
 }
 
 // Writing `size` bytes at `target` through a ".new" file renamed over the old copy, as the programs
