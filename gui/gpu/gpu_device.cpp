@@ -178,6 +178,20 @@ std::string GpuRenderer::description() const {
 
 void GpuRenderer::lose_device() { impl_->lost = true; }
 
+bool GpuRenderer::warm_up(std::string& error) {
+  const Color ink = Color::rgb8(0x18, 0x22, 0x33);
+  const std::vector<std::uint8_t> rgba{0, 0, 0, 255, 255, 255, 255, 128, 255, 255, 255, 128, 0, 0, 0, 255};
+  const ImageHandle image = ImageHandle::from_rgba(2, 2, rgba);
+  const DisplayList list{{FillQuad{{2, 2, 28, 20}, {4, 4, 4, 4}, ink, 1, Color::rgb8(0x2F, 0x72, 0xC2)},
+                          PushClip{{0, 0, 24, 24}},
+                          PushLayer{0.5f},
+                          DrawImage{image, {4, 4, 8, 8}, 1, ImageFilter::Nearest},
+                          DrawImage{image, {12, 4, 8, 8}, 0.5f, ImageFilter::Linear},
+                          PopLayer{},
+                          PopClip{}}};
+  return render(list, 32, 32, 1, Color::rgb8(255, 255, 255), error) && finish(error);
+}
+
 bool GpuRenderer::finish(std::string& error) {
   Impl& g = *impl_;
   if (!g.check_device(error)) return false;

@@ -43,6 +43,10 @@ class GpuRenderer {
   // Renders `list` over `background` into the frame (made width x height device px). False with
   // the reason when the device is gone.
   bool render(const DisplayList& list, int width, int height, float scale, Color background, std::string& error);
+  // Renders a small frame with quads, sampled pictures and a layer (no text: the faces' caches
+  // belong to the thread that renders with them) and waits for the device, so that the driver
+  // compiles what it compiles on first use here rather than in a window's first frame.
+  bool warm_up(std::string& error);
   // Waits until the device has carried out everything asked so far (for timing).
   bool finish(std::string& error);
   // The last frame, through a staging texture.

@@ -17,6 +17,9 @@ class FrameRenderer {
   // over it at `scale` device px per logical px. Pixels outside them stay as they were.
   virtual void render(const DisplayList& list, Surface& target, float scale, Color background,
                       std::span<const IRect> damage) = 0;
+  // The renderer itself changed (another device took over): the next frame must be rendered
+  // whole even when nothing in it changed.
+  virtual bool wants_whole_frame() const { return false; }
 };
 
 class SoftwareFrameRenderer final : public FrameRenderer {

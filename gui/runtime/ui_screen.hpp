@@ -76,7 +76,8 @@ class UiScreen final : public Screen<Msg> {
   const Surface* frame(Clock::time_point now) override {
     now_ = now;
     const bool caret_on = caret_visible(now);
-    if (!dirty_ && caret_on == painted_caret_) return nullptr;
+    const bool whole = renderer_.wants_whole_frame();
+    if (!dirty_ && caret_on == painted_caret_ && !whole) return nullptr;
     dirty_ = false;
     painted_caret_ = caret_on;
     const int width = static_cast<int>(std::lround(logical_.width * context_.scale));
@@ -91,6 +92,7 @@ class UiScreen final : public Screen<Msg> {
       damage_.forget();
     }
     damaged_ = damage_.update(ui_.paint(theme_, caret_on), context_.scale, {0, 0, width, height});
+    if (whole) damaged_.assign(1, IRect{0, 0, width, height});
     if (damaged_.empty()) return nullptr;
     renderer_.render(damage_.current(), surface_, context_.scale, background, damaged_);
     return &surface_;

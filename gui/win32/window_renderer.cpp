@@ -30,7 +30,7 @@ RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fo
 
 // Shared by the window's renderer and the thread that makes the device, which may outlive it.
 struct PendingDevice {
-  std::mutex mutex;
+  mutable std::mutex mutex;
   std::optional<Expected<std::unique_ptr<gpu::GpuRenderer>, std::string>> made;
 };
 
@@ -40,11 +40,18 @@ WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererCh
   if (choice == RendererChoice::Auto && start == Start::AfterFirstFrame) {
     auto pending = std::make_shared<PendingDevice>();
     try {
-      // The device holds on to the faces only to render with them, on the window's thread.
-      std::thread([pending, &fonts, options] {
+      // The device holds on to the faces only to render with them, on the window's thread. Once it
+      // is ready the window is woken to take it over while nothing happens, so that its first
+      // frame (the swap chain's first present, every picture uploaded) does not wait for a click.
+      std::thread([pending, &fonts, options, wake = window.waker()] {
         auto made = gpu::GpuRenderer::create(fonts, options);
-        std::lock_guard lock(pending->mutex);
-        pending->made.emplace(std::move(made));
+        if (std::string error; made && !made.value()->warm_up(error))
+          made = Unexpected<std::string>("its first frame failed: " + error);
+        {
+          std::lock_guard lock(pending->mutex);
+          pending->made.emplace(std::move(made));
+        }
+        wake();
       }).detach();
       pending_ = std::move(pending);
       debug("software renderer while the Direct3D 11 device is made");
@@ -73,6 +80,12 @@ bool WindowRenderer::take_pending() {
   // The swap chain is made here, on the window's own thread.
   use(attach_made(window_.native_handle(), std::move(*made)));
   return gpu_ != nullptr;
+}
+
+bool WindowRenderer::wants_whole_frame() const {
+  if (!pending_) return false;
+  std::lock_guard lock(pending_->mutex);
+  return pending_->made.has_value();
 }
 
 WindowRenderer::~WindowRenderer() { window_.set_frame_owner(nullptr); }

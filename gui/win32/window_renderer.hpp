@@ -7,10 +7,10 @@
 // (debug records, target gui::renderer). A device lost while rendering or presenting a frame costs
 // nothing on screen: the same frame is rendered again by the software renderer.
 //
-// Made with `Start::AfterFirstFrame`, the device is made on a thread of its own while the first
-// frames are rendered in software, so the window shows at once (making a device and compiling its
-// shaders can take longer than the whole start of the program); the first frame rendered after it
-// is ready goes through the GPU.
+// Made with `Start::AfterFirstFrame`, the device is made and warmed up on a thread of its own
+// while the first frames are rendered in software, so the window shows at once (making a device
+// and compiling its shaders can take longer than the whole start of the program); when it is ready
+// the window is woken and the next frame, rendered whole, goes through the GPU.
 #include <memory>
 #include <string>
 
@@ -44,6 +44,8 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
 
   void render(const DisplayList& list, Surface& target, float scale, Color background,
               std::span<const IRect> damage) override;
+  // The device made on the side is ready (or refused): the next frame decides which renders.
+  bool wants_whole_frame() const override;
 
   // The GPU renderer while it is in use (tests read frames back through it).
   gpu::GpuRenderer* gpu() const { return gpu_.get(); }

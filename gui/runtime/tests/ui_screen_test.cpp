@@ -19,10 +19,12 @@ class RecordingRenderer final : public FrameRenderer {
  public:
   std::vector<std::size_t> commands;  // per frame
   std::vector<IRect> damage;          // of the last frame
+  bool whole = false;                 // what wants_whole_frame answers
   void render(const DisplayList& list, Surface&, float, Color, std::span<const IRect> d) override {
     commands.push_back(list.commands.size());
     damage.assign(d.begin(), d.end());
   }
+  bool wants_whole_frame() const override { return whole; }
 };
 
 class MemoryClipboard final : public Clipboard {
@@ -179,6 +181,22 @@ TEST(UiScreen, FramesHaveTheDeviceSizeOfTheScale) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->width, 375);
   EXPECT_EQ(f->height, 250);
+}
+
+// A renderer that changed (another device took over) gets the unchanged frame again, whole.
+TEST(UiScreen, ARendererThatWantsAWholeFrameGetsOneWhenNothingChanged) {
+  Harness h;
+  ASSERT_TRUE(h.screen.frame(h.t0));
+  const std::size_t commands = h.renderer.commands.back();
+  EXPECT_FALSE(h.screen.frame(h.t0));
+  h.renderer.whole = true;
+  ASSERT_TRUE(h.screen.frame(h.t0));
+  EXPECT_EQ(h.renderer.commands.size(), 2u);
+  EXPECT_EQ(h.renderer.commands.back(), commands);
+  EXPECT_EQ(h.renderer.damage, (std::vector<IRect>{{0, 0, 300, 200}}));
+  EXPECT_EQ(std::vector<IRect>(h.screen.damage().begin(), h.screen.damage().end()), h.renderer.damage);
+  h.renderer.whole = false;
+  EXPECT_FALSE(h.screen.frame(h.t0));
 }
 
 TEST(PastedLine, StopsAtTheFirstLineBreakAndDropsControls) {

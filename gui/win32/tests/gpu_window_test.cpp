@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "gpu/frame_diff.hpp"
 #include "headless/simulator.hpp"
 #include "log/log.hpp"
 #include "real_input.hpp"
@@ -94,45 +95,50 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
 }
 
 // Made after the first frame: the frames before the device is ready are the software renderer's,
-// shown from the DIB; the first frame after it goes through the GPU; a refused device leaves the
-// software renderer in place.
-TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameTakesOverWhenReady) {
+// shown from the DIB; once it is ready the window is woken and the renderer asks for a whole frame,
+// which goes through the GPU; a refused device wakes the window too and leaves the software
+// renderer in place.
+TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameWakesTheWindowAndTakesOver) {
   auto window = open_window();
   ASSERT_TRUE(window);
   DebugLog log;
-  WindowRenderer renderer(*window, fonts(), RendererChoice::Auto, {}, WindowRenderer::Start::AfterFirstFrame);
-  EXPECT_FALSE(renderer.gpu());
   const Surface software = software_frame(sample(), 200, 100);
   Surface frame(200, 100);
-  const auto wait_for_device = [&](WindowRenderer& r) {
-    for (int i = 0; i < 1200 && r.device_pending(); ++i) {
-      std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
-      r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
-      if (r.device_pending()) {
-        EXPECT_EQ(frame.pixels, software.pixels);  // still drawn in software meanwhile
-        Sleep(50);
-      }
-    }
+  // Renders in software, then waits for the side thread's wake-up alone: the window is not shown,
+  // so nothing else ends the wait before the deadline.
+  const auto until_ready = [&](WindowRenderer& r) {
+    r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+    if (!r.device_pending()) return;  // the side thread was done before the first frame
+    EXPECT_EQ(frame.pixels, software.pixels);
+    const auto give_up = Clock::now() + 120s;
+    while (!r.wants_whole_frame() && Clock::now() < give_up) window->wait(give_up);
+    EXPECT_TRUE(r.wants_whole_frame());
+    EXPECT_LT(Clock::now(), give_up) << "the window was not woken";
+    EXPECT_TRUE(r.device_pending());  // taken over by the next frame, not before
+    std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
+    r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+    EXPECT_FALSE(r.device_pending());
+    EXPECT_FALSE(r.wants_whole_frame());
   };
-  wait_for_device(renderer);
-  ASSERT_FALSE(renderer.device_pending());
+
+  WindowRenderer renderer(*window, fonts(), RendererChoice::Auto, {}, WindowRenderer::Start::AfterFirstFrame);
+  EXPECT_FALSE(renderer.gpu());
+  until_ready(renderer);
   if (!renderer.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
-  std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
-  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
   window->present(frame, {});
   // The GPU drew it: the software frame was left alone.
   EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
   Surface back;
   std::string error;
   ASSERT_TRUE(renderer.gpu()->read_back(back, error)) << error;
-  ASSERT_EQ(back.pixels.size(), software.pixels.size());
+  EXPECT_LE(gpu::diff_frames(software, back).mean, 1.0) << gpu::diff_frames(software, back).describe();
 
   WindowRenderer refused(*window, fonts(), RendererChoice::Auto, {.refuse_device = true},
                          WindowRenderer::Start::AfterFirstFrame);
-  wait_for_device(refused);
-  EXPECT_FALSE(refused.device_pending());
+  until_ready(refused);
   EXPECT_FALSE(refused.gpu());
+  EXPECT_EQ(frame.pixels, software.pixels);
   EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
       << log.text();
 }
