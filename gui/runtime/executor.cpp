@@ -14,6 +14,8 @@ struct ThreadPool::Shared {
   std::mutex mutex;
   std::condition_variable ready;
   std::deque<UniqueFunction<void()>> jobs;
+  unsigned started = 0;  // workers so far
+  unsigned idle = 0;     // of them, waiting for a job
   bool stopping = false;
 };
 
@@ -24,7 +26,9 @@ void work(std::shared_ptr<ThreadPool::Shared> shared) {
     UniqueFunction<void()> job;
     {
       std::unique_lock lock(shared->mutex);
+      ++shared->idle;
       shared->ready.wait(lock, [&] { return shared->stopping || !shared->jobs.empty(); });
+      --shared->idle;
       if (shared->stopping) return;
       job = std::move(shared->jobs.front());
       shared->jobs.pop_front();
@@ -33,20 +37,27 @@ void work(std::shared_ptr<ThreadPool::Shared> shared) {
   }
 }
 
+bool start_worker(const std::shared_ptr<ThreadPool::Shared>& shared, std::string& error) {
+  try {
+    std::thread(work, shared).detach();
+    return true;
+  } catch (const std::system_error& e) {
+    error = std::string("cannot start a worker thread: ") + e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
+// One worker at first, more as jobs wait with no idle worker: starting a thread costs a few
+// milliseconds, and a window's start should not pay for eight that it may never need.
 Expected<std::unique_ptr<ThreadPool>, std::string> ThreadPool::create(unsigned workers) {
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   auto shared = std::make_shared<Shared>();
-  std::unique_ptr<ThreadPool> pool(new ThreadPool(shared, workers));
-  for (unsigned i = 0; i < workers; ++i) {
-    try {
-      std::thread(work, shared).detach();
-    } catch (const std::system_error& e) {
-      return Unexpected{std::string("cannot start a worker thread: ") + e.what()};
-    }
-  }
-  return pool;
+  std::string error;
+  if (!start_worker(shared, error)) return Unexpected{error};
+  shared->started = 1;
+  return std::unique_ptr<ThreadPool>(new ThreadPool(shared, workers));
 }
 
 ThreadPool::~ThreadPool() {
@@ -59,11 +70,20 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::spawn(UniqueFunction<void()> job) {
+  bool grow = false;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->jobs.push_back(std::move(job));
+    grow = shared_->jobs.size() > shared_->idle && shared_->started < size_;
+    if (grow) ++shared_->started;
   }
   shared_->ready.notify_one();
+  // A worker that cannot be started leaves the job to those there are.
+  std::string error;
+  if (grow && !start_worker(shared_, error)) {
+    std::lock_guard lock(shared_->mutex);
+    --shared_->started;
+  }
 }
 
 std::size_t InlineExecutor::run_all() {

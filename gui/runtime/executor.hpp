@@ -1,6 +1,6 @@
 #pragma once
-// Where tasks run. ThreadPool has one worker per processor; a job may block its worker as long as
-// it needs (file work, child processes). InlineExecutor keeps jobs until a test runs them, so app
+// Where tasks run. ThreadPool has up to one worker per processor, started as jobs wait for one; a
+// job may block its worker as long as it needs (file work, child processes). InlineExecutor keeps jobs until a test runs them, so app
 // tests are deterministic.
 //
 // Shutdown: destroying a ThreadPool never waits for a running job. Idle workers end; a busy one
@@ -24,13 +24,14 @@ class Executor {
 
 class ThreadPool final : public Executor {
  public:
-  // `workers` 0 means one per processor. The error says why a worker could not be started.
+  // `workers` 0 means one per processor. The error says why the first worker could not be started.
   static Expected<std::unique_ptr<ThreadPool>, std::string> create(unsigned workers = 0);
   ~ThreadPool() override;
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   void spawn(UniqueFunction<void()> job) override;
+  // The most workers it starts.
   unsigned size() const { return size_; }
 
   struct Shared;

@@ -38,6 +38,31 @@ TEST(ThreadPool, HasOneWorkerPerProcessorAndRunsJobsSideBySide) {
   EXPECT_NE(worker, std::this_thread::get_id());
 }
 
+// Workers are started as jobs wait with none idle, never more than the pool's size.
+TEST(ThreadPool, StartsWorkersAsJobsWaitUpToItsSize) {
+  auto made = ThreadPool::create(3);
+  ASSERT_TRUE(made) << made.error();
+  auto& pool = *made.value();
+  std::atomic<int> running = 0, most = 0, done = 0;
+  std::promise<void> open;
+  auto gate = open.get_future().share();
+  for (int i = 0; i < 5; ++i)
+    pool.spawn([&, gate] {
+      const int now = ++running;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      gate.wait_for(20s);
+      --running;
+      ++done;
+    });
+  for (int i = 0; i < 10000 && running < 3; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(running, 3);  // three blocked at once: three workers
+  open.set_value();
+  for (int i = 0; i < 10000 && done < 5; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(done, 5);
+  EXPECT_EQ(most, 3);
+}
+
 TEST(ThreadPool, GoingAwayDoesNotWaitForABusyJobAndTheJobStillFinishes) {
   auto inbox = std::make_shared<Inbox<int>>(nullptr);
   std::mutex gate;
