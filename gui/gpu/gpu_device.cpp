@@ -55,6 +55,8 @@ bool make_fixed_state(GpuRenderer::Impl& g, std::string& error) {
   rt.BlendOp = rt.BlendOpAlpha = D3D11_BLEND_OP_ADD;
   rt.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
   if (failed(d->CreateBlendState(&bd, g.blend.out()), "CreateBlendState", error)) return false;
+  rt.BlendEnable = FALSE;
+  if (failed(d->CreateBlendState(&bd, g.replace.out()), "CreateBlendState (replace)", error)) return false;
 
   D3D11_RASTERIZER_DESC rd{};
   rd.FillMode = D3D11_FILL_SOLID;
@@ -108,6 +110,7 @@ bool GpuRenderer::Impl::size_frame(int w, int h, std::string& error) {
   if (frame.texture && w == width && h == height) return true;
   layers.clear();
   staging.reset();
+  frame_complete = false;
   width = height = 0;
   if (!make_target(device.get(), w, h, frame, error)) return false;
   width = w;
