@@ -55,6 +55,8 @@ bool make_fixed_state(GpuRenderer::Impl& g, std::string& error) {
   rt.BlendOp = rt.BlendOpAlpha = D3D11_BLEND_OP_ADD;
   rt.RenderTargetWriteMask = D3D11_COLOR_WRITE_ENABLE_ALL;
   if (failed(d->CreateBlendState(&bd, g.blend.out()), "CreateBlendState", error)) return false;
+  rt.BlendEnable = FALSE;
+  if (failed(d->CreateBlendState(&bd, g.replace.out()), "CreateBlendState (replace)", error)) return false;
 
   D3D11_RASTERIZER_DESC rd{};
   rd.FillMode = D3D11_FILL_SOLID;
@@ -108,6 +110,7 @@ bool GpuRenderer::Impl::size_frame(int w, int h, std::string& error) {
   if (frame.texture && w == width && h == height) return true;
   layers.clear();
   staging.reset();
+  frame_complete = false;
   width = height = 0;
   if (!make_target(device.get(), w, h, frame, error)) return false;
   width = w;
@@ -189,7 +192,11 @@ bool GpuRenderer::warm_up(std::string& error) {
                           DrawImage{image, {12, 4, 8, 8}, 0.5f, ImageFilter::Linear},
                           PopLayer{},
                           PopClip{}}};
-  return render(list, 32, 32, 1, Color::rgb8(255, 255, 255), error) && finish(error);
+  // Whole, then in part: a part is cleared through a blend state of its own.
+  const IRect part{4, 4, 20, 20};
+  return render(list, 32, 32, 1, Color::rgb8(255, 255, 255), error) &&
+         render(list, 32, 32, 1, Color::rgb8(255, 255, 255), std::span<const IRect>(&part, 1), error) &&
+         finish(error);
 }
 
 bool GpuRenderer::finish(std::string& error) {

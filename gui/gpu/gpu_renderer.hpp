@@ -7,7 +7,9 @@
 // software renderer snaps them), text from a glyph atlas filled by the same stb_truetype
 // glyph bitmaps, SVG drawings rasterised at their device size and images sampled linear or
 // nearest as cached textures, tint, nested clips (scissor), layers at an opacity (an offscreen
-// target composited at it), premultiplied alpha throughout.
+// target composited at it), premultiplied alpha throughout, rendering only the damaged
+// rectangles of a frame (each replays the list clipped to it; layers are cleared and composited
+// within it).
 // Limits: one device, made on the thread that renders; a removed or lost device is reported as
 // an error of render or present, after which the renderer is of no more use.
 #include <cstdint>
@@ -42,10 +44,17 @@ class GpuRenderer {
 
   // Renders `list` over `background` into the frame (made width x height device px). False with
   // the reason when the device is gone.
-  bool render(const DisplayList& list, int width, int height, float scale, Color background, std::string& error);
-  // Renders a small frame with quads, sampled pictures and a layer (no text: the faces' caches
-  // belong to the thread that renders with them) and waits for the device, so that the driver
-  // compiles what it compiles on first use here rather than in a window's first frame.
+  bool render(const DisplayList& list, int width, int height, float scale, Color background, std::string& error) {
+    return render(list, width, height, scale, background, {}, error);
+  }
+  // The same within the `damage` rectangles (device px) only: the pixels outside them keep the
+  // last frame's. The whole frame when `damage` is empty, on the first frame, on a frame of a new
+  // size and after a render that failed.
+  bool render(const DisplayList& list, int width, int height, float scale, Color background,
+              std::span<const IRect> damage, std::string& error);
+  // Renders a small frame, whole and in part, with quads, sampled pictures and a layer (no text:
+  // the faces' caches belong to the thread that renders with them) and waits for the device, so
+  // that the driver compiles what it compiles on first use here rather than in a window's frames.
   bool warm_up(std::string& error);
   // Waits until the device has carried out everything asked so far (for timing).
   bool finish(std::string& error);

@@ -2,9 +2,13 @@
 // batches that break where the texture, sampler, scissor or target changes. Snapping, rounding
 // of borders, glyph placement and picture sizes follow the software renderer step by step, so
 // the two differ only in how coverage of curved edges is estimated and in blending's rounding.
+// A frame's damaged rectangles are replayed one at a time, each as the base clip, so a frame
+// costs about the pixels that changed (Direct3D on a software rasteriser pays per pixel).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "gpu/gpu_state.hpp"
 #include "render/glyph_pen.hpp"
@@ -48,7 +52,8 @@ class Replay {
  public:
   Replay(GpuRenderer::Impl& g, float scale, std::string& error) : g_(g), scale_(scale), error_(error) {}
 
-  bool run(const DisplayList& list, Color background);
+  // Fills `areas` (within the frame) with `background`, then renders `list` into each of them.
+  bool run(const DisplayList& list, Color background, std::span<const IRect> areas);
 
  private:
   struct State {
@@ -96,6 +101,11 @@ class Replay {
   }
 
   bool flush();
+  // Writes `color` over `areas` of the bound target, blending nothing.
+  void fill(std::span<const IRect> areas, const float color[4], const IRect& scissor);
+  // The same through ClearRenderTargetView when `areas` is the whole target.
+  void clear(ID3D11RenderTargetView* view, std::span<const IRect> areas, const float color[4], const IRect& scissor);
+  bool replay(const DisplayList& list, const IRect& base);
   void draw_quad(const FillQuad& q);
   void draw_text(const DrawTextRun& t);
   void draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
@@ -327,7 +337,33 @@ void Replay::draw_svg(const DrawSvg& svg) {
   if (p) draw_picture(*p, key, box, alpha, tint);
 }
 
-bool Replay::run(const DisplayList& list, Color background) {
+void Replay::fill(std::span<const IRect> areas, const float color[4], const IRect& scissor) {
+  flush();
+  g_.context->OMSetBlendState(g_.replace.get(), nullptr, 0xFFFFFFFF);
+  use({nullptr, nullptr, scissor});
+  for (const IRect& r : areas) {
+    // A rounded quad without radii or border covers every pixel of its box fully.
+    Vertex v{};
+    std::copy(color, color + 4, v.color);
+    v.box[0] = static_cast<float>(r.x0);
+    v.box[1] = static_cast<float>(r.y0);
+    v.box[2] = static_cast<float>(r.x1);
+    v.box[3] = static_cast<float>(r.y1);
+    v.params[1] = kQuad;
+    quad(r, 0, 0, 0, 0, v);
+  }
+  flush();
+  g_.context->OMSetBlendState(g_.blend.get(), nullptr, 0xFFFFFFFF);
+}
+
+void Replay::clear(ID3D11RenderTargetView* view, std::span<const IRect> areas, const float color[4],
+                   const IRect& scissor) {
+  const IRect full{0, 0, g_.width, g_.height};
+  if (areas.size() == 1 && areas.front() == full) g_.context->ClearRenderTargetView(view, color);
+  else fill(areas, color, scissor);
+}
+
+bool Replay::run(const DisplayList& list, Color background, std::span<const IRect> areas) {
   ID3D11DeviceContext* cx = g_.context.get();
   D3D11_MAPPED_SUBRESOURCE m{};
   if (FAILED(cx->Map(g_.constants.get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &m))) {
@@ -354,13 +390,20 @@ bool Replay::run(const DisplayList& list, Color background) {
   cx->VSSetShader(g_.vertex_shader.get(), nullptr, 0);
   cx->PSSetShader(g_.pixel_shader.get(), nullptr, 0);
 
-  float clear[4];
-  premul_floats(to_premul(background), clear);
-  cx->ClearRenderTargetView(g_.frame.view.get(), clear);
+  float clear_color[4];
+  premul_floats(to_premul(background), clear_color);
   bind_target(g_.frame.view.get());
+  clear(g_.frame.view.get(), areas, clear_color, {0, 0, g_.width, g_.height});
+  for (const IRect& area : areas)
+    if (!replay(list, area)) return false;
+  if (!flush()) return false;
+  bind_target(g_.frame.view.get());
+  return ok_;
+}
 
-  const IRect full{0, 0, g_.width, g_.height};
-  clips_ = {full};
+// The list once, everything clipped to `base`: nothing outside it is written.
+bool Replay::replay(const DisplayList& list, const IRect& base) {
+  clips_ = {base};
   struct Layer {
     RenderTarget* target;  // null: drawn straight into the one below (opacity 1)
     std::uint32_t alpha;
@@ -382,8 +425,10 @@ bool Replay::run(const DisplayList& list, Color background) {
     Vertex v{};
     v.params[1] = kPicture;
     v.params[2] = static_cast<float>(top.alpha) / 255.f;
-    use({top.target->shader_view.get(), nullptr, full});
-    quad(full, 0, 0, 1, 1, v);
+    use({top.target->shader_view.get(), nullptr, base});
+    const float w = static_cast<float>(g_.width), h = static_cast<float>(g_.height);
+    quad(base, static_cast<float>(base.x0) / w, static_cast<float>(base.y0) / h, static_cast<float>(base.x1) / w,
+         static_cast<float>(base.y1) / h, v);
   };
 
   for (const DrawCommand& cmd : list.commands) {
@@ -417,7 +462,7 @@ bool Replay::run(const DisplayList& list, Color background) {
             ++offscreen;
             const float zero[4] = {0, 0, 0, 0};
             bind_target(t->view.get());
-            g_.context->ClearRenderTargetView(t->view.get(), zero);
+            clear(t->view.get(), std::span<const IRect>(&base, 1), zero, base);
             layers.push_back({t, alpha});
           } else if constexpr (std::is_same_v<T, PopLayer>) {
             if (layers.size() > 1) close_layer();
@@ -427,23 +472,34 @@ bool Replay::run(const DisplayList& list, Color background) {
     if (!ok_) return false;
   }
   while (layers.size() > 1) close_layer();
-  if (!flush()) return false;
-  bind_target(g_.frame.view.get());
   return ok_;
 }
 
 }  // namespace
 
 bool GpuRenderer::render(const DisplayList& list, int width, int height, float scale, Color background,
-                         std::string& error) {
+                         std::span<const IRect> damage, std::string& error) {
   Impl& g = *impl_;
   if (!g.check_device(error)) return false;
   if (width <= 0 || height <= 0) return true;
   if (!(scale > 0)) scale = 1;
   if (!g.size_frame(width, height, error)) return false;
+  const IRect full{0, 0, width, height};
+  std::vector<IRect> areas;
+  if (g.frame_complete && !damage.empty()) {
+    for (const IRect& r : damage) {
+      const IRect c = r.intersect(full);
+      if (!c.empty()) areas.push_back(c);
+    }
+    if (areas.empty()) return true;
+  } else {
+    areas.push_back(full);
+  }
+  g.frame_complete = false;
   ++g.frame_number;
   Replay replay(g, scale, error);
-  if (!replay.run(list, background)) return false;
+  if (!replay.run(list, background, areas)) return false;
+  g.frame_complete = true;
   if (g.frame_number % 64 == 0) {
     const std::uint64_t older = g.frame_number - keep_frames;
     g.glyphs.evict(older);

@@ -44,6 +44,7 @@ struct GpuRenderer::Impl {
   Com<ID3D11InputLayout> layout;
   Com<ID3D11Buffer> constants;
   Com<ID3D11BlendState> blend;
+  Com<ID3D11BlendState> replace;  // writes the source as it is: clears part of a target
   Com<ID3D11RasterizerState> rasterizer;
   Com<ID3D11SamplerState> linear, nearest;
   Com<ID3D11Buffer> vertices;
@@ -53,6 +54,7 @@ struct GpuRenderer::Impl {
   RenderTarget frame;
   std::deque<RenderTarget> layers;  // deque: pointers to them stay valid while more are made
   Com<ID3D11Texture2D> staging;
+  bool frame_complete = false;  // the last render finished: its pixels may be kept
 
   static constexpr int kAtlasSize = 2048;
   Com<ID3D11Texture2D> atlas_texture;

@@ -103,7 +103,7 @@ void WindowRenderer::render(const DisplayList& list, Surface& target, float scal
   if (pending_ && take_pending()) damage = std::span<const IRect>(&whole, 1);
   if (gpu_) {
     std::string error;
-    if (gpu_->render(list, target.width, target.height, scale, background, error) && gpu_->present(damage, error)) {
+    if (gpu_->render(list, target.width, target.height, scale, background, damage, error) && gpu_->present(damage, error)) {
       last_list_ = list;
       last_scale_ = scale;
       last_background_ = background;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
@@ -153,6 +154,118 @@ TEST(GpuRenderer, FramesOfAnotherSizeAndAFullGlyphAtlas) {
     EXPECT_LE(d.mean, 1.0) << d.describe();
     EXPECT_LE(d.flat_max, 2) << d.describe();
   }
+}
+
+// Frames rendered only within their damage: list A whole, then list B within the rectangles D.
+// The software renderer's result of the same sequence is the reference; besides, pixels outside
+// D must be exactly the device's frame of A and pixels inside exactly its whole frame of B.
+struct DamageCase {
+  const char* name;
+  DisplayList list;
+  std::vector<IRect> damage;  // device px at 100 %; none: the whole frame
+};
+
+std::vector<DamageCase> damage_cases() {
+  const Color ink = Color::rgb8(0x18, 0x22, 0x33), blue = Color::rgb8(0x2F, 0x72, 0xC2);
+  const Color white = Color::rgb8(255, 255, 255);
+  const DisplayList layered{{PushLayer{0.5f},
+                             FillQuad{{20, 20, 200, 100}, {12, 12, 12, 12}, white, 1, ink},
+                             PushClip{{60, 30, 120, 60}},
+                             DrawTextRun{"Sao chép tệp của Nuvra Writer", TextStyle{}, {40, 40, 240, 30}, 240, ink},
+                             DrawSvg{star(), {100, 40, 48, 48}},
+                             PopClip{},
+                             PopLayer{},
+                             FillQuad{{230, 90, 60, 40}, {6, 6, 6, 6}, blue}}};
+  std::vector<DamageCase> out;
+  out.push_back({"rounded quad with a border",
+                 {{FillQuad{{40, 20, 160, 80}, {16, 16, 16, 16}, blue, 2, ink}}},
+                 {{150, 10, 230, 60}}});
+  out.push_back({"text",
+                 {{DrawTextRun{"Đang cài đặt Nuvra Writer…", TextStyle{.size = 18}, {12, 40, 280, 30}, 280, ink}}},
+                 {{60, 47, 140, 62}}});
+  out.push_back({"svg picture", {{DrawSvg{star(), {100, 30, 64, 64}}}}, {{120, 50, 200, 75}}});
+  out.push_back({"layer at 0.5 with a nested clip", layered, {{80, 40, 170, 90}}});
+  out.push_back({"two disjoint rectangles", layered, {{10, 10, 60, 50}, {200, 80, 290, 130}}});
+  out.push_back({"rectangles partly outside the frame", layered, {{-30, -20, 90, 45}, {250, 100, 400, 200}}});
+  out.push_back({"a rectangle wholly outside the frame", layered, {{300, 0, 400, 140}}});
+  out.push_back({"no damage: the whole frame", layered, {}});
+  return out;
+}
+
+IRect scaled(const IRect& r, float scale) {
+  const auto at = [scale](int v) { return static_cast<int>(std::lround(static_cast<float>(v) * scale)); };
+  return {at(r.x0), at(r.y0), at(r.x1), at(r.y1)};
+}
+
+TEST(GpuRenderer, DamagedFramesAgreeWithTheSoftwareRenderer) {
+  GPU_OR_SKIP(gpu);
+  const Color bg_a = Color::rgb8(0x30, 0x10, 0x40), bg_b = Color::rgb8(0xF4, 0xF6, 0xF9);
+  // A differs from every B everywhere.
+  const DisplayList a{{FillQuad{{0, 0, 300, 140}, {}, Color::rgb8(0x20, 0x60, 0x30)},
+                       DrawTextRun{"Trang trước", TextStyle{.size = 20}, {10, 50, 280, 40}, 280,
+                                   Color::rgb8(0xFF, 0xE0, 0x40)},
+                       DrawSvg{star(), {200, 10, 80, 80}}}};
+  for (const DamageCase& c : damage_cases()) {
+    for (const float scale : {1.f, 1.5f}) {
+      const int w = static_cast<int>(std::lround(300 * scale)), h = static_cast<int>(std::lround(140 * scale));
+      const IRect full{0, 0, w, h};
+      std::vector<IRect> damage;
+      for (const IRect& r : c.damage) damage.push_back(scaled(r, scale));
+      const std::string name = std::string(c.name) + " @" + std::to_string(scale);
+
+      SoftwareRenderer cpu(fonts());
+      Surface want = software(a, w, h, scale, bg_a);
+      for (const IRect& r : damage.empty() ? std::vector<IRect>{full} : damage) {
+        cpu.clear(want, bg_b, r);
+        cpu.render(c.list, want, scale, r);
+      }
+
+      const Surface whole_b = gpu_frame(*gpu, c.list, w, h, scale, bg_b);
+      const Surface whole_a = gpu_frame(*gpu, a, w, h, scale, bg_a);
+      std::string error;
+      Surface got;
+      ASSERT_TRUE(gpu->render(c.list, w, h, scale, bg_b, damage, error)) << name << ": " << error;
+      ASSERT_TRUE(gpu->read_back(got, error)) << name << ": " << error;
+
+      const FrameDiff d = diff_frames(want, got);
+      ASSERT_TRUE(d.same_size) << name;
+      EXPECT_LE(d.mean, 1.0) << name << ": " << d.describe();
+      EXPECT_LE(d.flat_max, 2) << name << ": " << d.describe();
+
+      int wrong = 0, first_x = -1, first_y = -1;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          bool inside = damage.empty();
+          for (const IRect& r : damage) inside = inside || (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1);
+          const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+          if (got.pixels[i] == (inside ? whole_b : whole_a).pixels[i]) continue;
+          if (wrong++ == 0) first_x = x, first_y = y;
+        }
+      EXPECT_EQ(wrong, 0) << name << ": first at (" << first_x << ", " << first_y << ")";
+      if (std::getenv("NUVRA_GPU_PNG")) {
+        write_png(want, "gpu-damage-" + name + "-cpu.png");
+        write_png(got, "gpu-damage-" + name + "-gpu.png");
+      }
+    }
+  }
+}
+
+TEST(GpuRenderer, FramesOfANewSizeAreRenderedWhole) {
+  GPU_OR_SKIP(gpu);
+  const DisplayList a{{FillQuad{{0, 0, 300, 140}, {}, Color::rgb8(0x20, 0x60, 0x30)}}};
+  const DisplayList b{{FillQuad{{10, 10, 100, 60}, {8, 8, 8, 8}, Color::rgb8(0x2F, 0x72, 0xC2)},
+                       DrawTextRun{"Kết thúc", TextStyle{}, {10, 80, 180, 30}, 180, Color::rgb8(0, 0, 0)}}};
+  const Color bg = Color::rgb8(0xF4, 0xF6, 0xF9);
+  std::string error;
+  ASSERT_TRUE(gpu->render(a, 300, 140, 1, bg, error)) << error;
+  const IRect small[] = {{0, 0, 20, 20}};
+  ASSERT_TRUE(gpu->render(b, 200, 120, 1, bg, small, error)) << error;
+  Surface got;
+  ASSERT_TRUE(gpu->read_back(got, error)) << error;
+  const FrameDiff d = diff_frames(software(b, 200, 120, 1, bg), got);
+  ASSERT_TRUE(d.same_size);
+  EXPECT_LE(d.mean, 1.0) << d.describe();
+  EXPECT_LE(d.flat_max, 2) << d.describe();
 }
 
 TEST(GpuRenderer, RefusedAndLostDevicesAreErrors) {
