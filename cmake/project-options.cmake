@@ -9,12 +9,14 @@ target_compile_options(nuvra_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-missing-field-initializers
   -fstack-protector-strong
   $<$<BOOL:${NUVRA_WERROR}>:-Werror>)
-# Static: the program must run with no DLL beside it (the canary's runtime, libssp, included).
+# Static: the program must run with no DLL beside it. The canary's guard and failure handler come
+# from stack-guard/, linked first, so the compiler's runtime for them is not linked at all.
 # ASLR, high-entropy VA and NX for an elevated program; terminal-server aware, so that Windows
 # gives it no per-session compatibility redirection.
 target_link_options(nuvra_options INTERFACE
   -static -static-libgcc -static-libstdc++ -fstack-protector-strong
   -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--tsaware)
+target_link_libraries(nuvra_options INTERFACE nuvra_stack_guard)
 
 # Programs of ours start at wmain/wWinMain (UTF-16 arguments); test programs keep gtest's main.
 add_library(nuvra_unicode_entry INTERFACE)

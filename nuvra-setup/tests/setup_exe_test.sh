@@ -51,8 +51,13 @@ check_window() {
   fi
   read -r id w h pid <<<"$found"
   tr '\0' ' ' <"/proc/$pid/cmdline" >"$out/cmdline"
-  # The window manager's icons: Wine gives them from the window's big and small icons.
-  xprop -id "$id" _NET_WM_ICON >"$out/icon" 2>&1 || true
+  # The window manager's icons: Wine gives them from the window's big and small icons, and may set
+  # the property a moment after the window is mapped.
+  for _ in $(seq 50); do
+    xprop -id "$id" _NET_WM_ICON >"$out/icon" 2>&1 || true
+    grep -q "Icon (16 x 16)" "$out/icon" && break
+    sleep 0.1
+  done
   kill "$pid"
   set +e
   wait "$runner"
