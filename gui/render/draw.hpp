@@ -87,8 +87,18 @@ class PictureCache {
   };
   // The SVG rasterised at `width` x `height` device px; null when the document is unreadable.
   const Picture* svg(const SvgHandle& svg, int width, int height, std::uint64_t frame);
-  // The image stretched to `width` x `height` device px.
-  const Picture* image(const ImageHandle& image, int width, int height, ImageFilter filter, std::uint64_t frame);
+  struct Source {
+    std::vector<std::uint32_t> pixels;  // premultiplied, the image's own size
+    bool opaque = false;
+    std::uint64_t used = 0;
+  };
+  // The image's pixels premultiplied; null for an empty handle.
+  const Source* image(const ImageHandle& image, std::uint64_t frame);
+  // A row buffer of at least `width` pixels, reused from draw to draw.
+  std::vector<std::uint32_t>& row(int width) {
+    if (row_.size() < static_cast<std::size_t>(width)) row_.resize(static_cast<std::size_t>(width));
+    return row_;
+  }
   void evict(std::uint64_t older_than);
 
  private:
@@ -98,6 +108,8 @@ class PictureCache {
   };
   std::unordered_map<std::uint64_t, Document> documents_;
   std::unordered_map<std::uint64_t, Picture> pictures_;
+  std::unordered_map<std::uint64_t, Source> sources_;
+  std::vector<std::uint32_t> row_;
 };
 
 void draw_image(DrawContext& cx, const DrawImage& image, PictureCache& pictures);

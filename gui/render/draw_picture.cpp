@@ -1,5 +1,6 @@
-// Images and SVGs: rasterised or scaled once to their device size (edges snapped to whole
-// pixels) and cached; each frame only blends the cached pixels. A tint keeps the picture's
+// Images and SVGs, edges snapped to whole pixels. An SVG is rasterised once at its device size
+// and cached, so each frame only blends the cached pixels; an image keeps only its premultiplied
+// pixels and is stretched as it is drawn, which costs about as little. A tint keeps the picture's
 // alpha and replaces its colour.
 #include <algorithm>
 #include <cmath>
@@ -40,49 +41,56 @@ std::uint32_t premul_at(const std::vector<std::uint8_t>& rgba, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// Pixels x0 .. x0 + count - 1 of row y of the premultiplied `src` (sw x sh) stretched to
+// width x height, sampled at pixel centres.
+void scale_row(const std::uint32_t* src, int sw, int sh, int width, int height, ImageFilter filter, int y, int x0,
+               int count, std::uint32_t* out) {
+  const float fx = static_cast<float>(sw) / static_cast<float>(width), fy = static_cast<float>(sh) / static_cast<float>(height);
+  const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
+  if (filter == ImageFilter::Nearest) {
+    const int iy = std::clamp(static_cast<int>(std::floor(sy + 0.5f)), 0, sh - 1);
+    for (int i = 0; i < count; ++i) {
+      const int x = x0 + i;
+      const int ix = std::clamp(static_cast<int>(std::floor((static_cast<float>(x) + 0.5f) * fx - 0.5f + 0.5f)), 0, sw - 1);
+      out[i] = src[static_cast<std::size_t>(iy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(ix)];
+    }
+    return;
+  }
+  const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
+  const int y1 = std::min(y0 + 1, sh - 1);
+  const std::uint32_t wy = sy < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
+  const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
+  const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
+  for (int i = 0; i < count; ++i) {
+    const float sx = (static_cast<float>(x0 + i) + 0.5f) * fx - 0.5f;
+    const int tx0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
+    const int tx1 = std::min(tx0 + 1, sw - 1);
+    const std::uint32_t wx = sx < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f);
+    const std::uint32_t top = lerp_px(r0[tx0], r0[tx1], wx);
+    const std::uint32_t bottom = lerp_px(r1[tx0], r1[tx1], wx);
+    out[i] = lerp_px(top, bottom, wy);
+  }
+}
+
+std::vector<std::uint32_t> premultiplied(const ImageHandle& image) {
+  const auto& rgba = image.rgba();
+  std::vector<std::uint32_t> src(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = premul_at(rgba, i);
+  return src;
+}
+
+}  // namespace
+
 Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter filter) {
   Surface out(width, height);
   const int sw = image.width(), sh = image.height();
   if (sw <= 0 || sh <= 0 || width <= 0 || height <= 0) return out;
-  const auto& rgba = image.rgba();
-  std::vector<std::uint32_t> src(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
-  for (std::size_t i = 0; i < src.size(); ++i) src[i] = premul_at(rgba, i);
-  const float fx = static_cast<float>(sw) / static_cast<float>(width), fy = static_cast<float>(sh) / static_cast<float>(height);
-  // Source columns and weight of each destination column, the same for every row.
-  struct Tap {
-    int x0, x1;
-    std::uint32_t w;
-  };
-  std::vector<Tap> taps(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x) {
-    const float sx = (static_cast<float>(x) + 0.5f) * fx - 0.5f;
-    const int x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
-    taps[static_cast<std::size_t>(x)] = {x0, std::min(x0 + 1, sw - 1),
-                                          sx < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f)};
-  }
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* row = &out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
-    const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
-    if (filter == ImageFilter::Nearest) {
-      const int iy = std::clamp(static_cast<int>(std::floor(sy + 0.5f)), 0, sh - 1);
-      for (int x = 0; x < width; ++x) {
-        const int ix = std::clamp(static_cast<int>(std::floor((static_cast<float>(x) + 0.5f) * fx - 0.5f + 0.5f)), 0, sw - 1);
-        row[x] = src[static_cast<std::size_t>(iy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(ix)];
-      }
-      continue;
-    }
-    const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
-    const int y1 = std::min(y0 + 1, sh - 1);
-    const std::uint32_t wy = sy < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
-    const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
-    const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
-    for (int x = 0; x < width; ++x) {
-      const Tap& t = taps[static_cast<std::size_t>(x)];
-      const std::uint32_t top = lerp_px(r0[t.x0], r0[t.x1], t.w);
-      const std::uint32_t bottom = lerp_px(r1[t.x0], r1[t.x1], t.w);
-      row[x] = lerp_px(top, bottom, wy);
-    }
-  }
+  const std::vector<std::uint32_t> src = premultiplied(image);
+  for (int y = 0; y < height; ++y)
+    scale_row(src.data(), sw, sh, width, height, filter, y, 0, width,
+              &out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]);
   return out;
 }
 
@@ -105,24 +113,22 @@ const PictureCache::Picture* PictureCache::svg(const SvgHandle& svg, int width, 
   return &pictures_.emplace(key, std::move(p)).first->second;
 }
 
-const PictureCache::Picture* PictureCache::image(const ImageHandle& image, int width, int height, ImageFilter filter,
-                                                 std::uint64_t frame) {
-  if (!image.valid()) return nullptr;
-  const std::uint64_t key = picture_key(image.id(), width, height, filter == ImageFilter::Linear ? 2 : 3);
-  if (auto it = pictures_.find(key); it != pictures_.end()) {
-    it->second.used = frame;
-    return &it->second;
+const PictureCache::Source* PictureCache::image(const ImageHandle& image, std::uint64_t frame) {
+  if (!image.valid() || image.width() <= 0 || image.height() <= 0) return nullptr;
+  auto [it, fresh] = sources_.try_emplace(image.id());
+  it->second.used = frame;
+  if (fresh) {
+    it->second.pixels = premultiplied(image);
+    it->second.opaque = std::all_of(it->second.pixels.begin(), it->second.pixels.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 255; });
   }
-  Picture p;
-  p.pixels = scale_image(image, width, height, filter);
-  p.opaque = all_opaque(p.pixels);
-  p.used = frame;
-  return &pictures_.emplace(key, std::move(p)).first->second;
+  return &it->second;
 }
 
 void PictureCache::evict(std::uint64_t older_than) {
   std::erase_if(pictures_, [&](const auto& kv) { return kv.second.used < older_than; });
   std::erase_if(documents_, [&](const auto& kv) { return kv.second.used < older_than; });
+  std::erase_if(sources_, [&](const auto& kv) { return kv.second.used < older_than; });
 }
 
 namespace {
@@ -161,12 +167,26 @@ std::uint32_t alpha8(float opacity) {
 
 }  // namespace
 
+// Stretched row by row as drawn, for the visible part only: a backdrop stretched over the whole
+// window would otherwise keep a window-sized copy, and its first frame would pay for making it.
 void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect box = snap(img.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(img.opacity);
   if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
-  if (const PictureCache::Picture* p = pictures.image(img.image, box.width(), box.height(), img.filter, cx.frame))
-    blit(cx, *p, box, alpha, std::nullopt);
+  const PictureCache::Source* src = pictures.image(img.image, cx.frame);
+  if (!src) return;
+  const IRect vis = box.intersect(cx.limit);
+  if (vis.empty()) return;
+  cx.mark(vis);
+  std::vector<std::uint32_t>& row = pictures.row(vis.width());
+  for (int y = vis.y0; y < vis.y1; ++y) {
+    scale_row(src->pixels.data(), img.image.width(), img.image.height(), box.width(), box.height(), img.filter,
+              y - box.y0, vis.x0 - box.x0, vis.width(), row.data());
+    std::uint32_t* d = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width) +
+                                         static_cast<std::size_t>(vis.x0)];
+    if (alpha == 255 && src->opaque) std::memcpy(d, row.data(), static_cast<std::size_t>(vis.width()) * sizeof(std::uint32_t));
+    else blend_row(d, row.data(), vis.width(), alpha);
+  }
 }
 
 void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures) {

@@ -28,7 +28,8 @@ DrawTextRun text(std::string s, Rect at, float size = 14, TextAlign align = Text
   return DrawTextRun{std::move(s), st, at, at.width, Color::rgb8(0x18, 0x22, 0x33), align};
 }
 
-// A small page: backdrop, a card with a border, texts, a drawing, a scrolled clip and a faded layer.
+// A small page: backdrop, a card with a border, texts, a drawing, a scrolled clip, a faded layer
+// and stretched images.
 DisplayList page() {
   DisplayList l;
   auto& c = l.commands;
@@ -47,6 +48,15 @@ DisplayList page() {
   c.push_back(FillQuad{{200, 150, 100, 36}, {8, 8, 8, 8}, Color::rgb8(0x2F, 0x72, 0xC2)});
   c.push_back(text("Tiếp tục", {200, 158, 100, 20}, 14, TextAlign::Center));
   c.push_back(PopLayer{});
+  // Images stretched as they are drawn: an opaque backdrop strip and a half-transparent badge.
+  static const ImageHandle strip = ImageHandle::from_rgba(
+      3, 2, {250, 250, 255, 255, 200, 220, 240, 255, 150, 190, 230, 255, 240, 240, 250, 255, 210, 225, 245, 255,
+             120, 170, 220, 255});
+  static const ImageHandle badge =
+      ImageHandle::from_rgba(2, 2, {47, 114, 194, 200, 196, 43, 28, 90, 24, 34, 51, 255, 255, 255, 255, 30});
+  c.push_back(DrawImage{strip, {200, 122, 110, 24}, 1, ImageFilter::Linear});
+  c.push_back(DrawImage{badge, {12, 172, 61.5f, 21}, 0.7f, ImageFilter::Linear});
+  c.push_back(DrawImage{badge, {90, 172, 40, 21}, 1, ImageFilter::Nearest});
   return l;
 }
 
