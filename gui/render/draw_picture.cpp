@@ -39,10 +39,6 @@ std::uint32_t premul_at(const std::vector<std::uint8_t>& rgba, std::size_t i) {
   return (a << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2);
 }
 
-}  // namespace
-
-namespace {
-
 // Pixels x0 .. x0 + count - 1 of row y of the premultiplied `src` (sw x sh) stretched to
 // width x height, sampled at pixel centres.
 void scale_row(const std::uint32_t* src, int sw, int sh, int width, int height, ImageFilter filter, int y, int x0,
