@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <cmath>
 #include <string>
+#include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "main/program.hpp"
+#include "main/state.hpp"
+#include "test_support.hpp"
 #include "render/font_face.hpp"
 #include "unicode/utf.hpp"
 #include "win32/run.hpp"
@@ -185,6 +189,72 @@ TEST(SetupProgram, KeyboardAloneMovesOnShowsTheFocusAndQuits) {
   EXPECT_TRUE(next_page) << "Enter did not press Continue";
   EXPECT_TRUE(ring) << "Tab showed no focus";
   EXPECT_TRUE(quit) << "Escape did not quit";
+}
+
+// The real wizard installing in its window: a close request, the system menu's Close and the
+// session's end query are all refused while the steps run (the window stays and the install
+// ends), and a close request after the Finish page ends the run.
+TEST(SetupProgram, TheWindowRefusesToCloseWhileInstalling) {
+  test_support::TempDir dir(L"veto");
+  const std::filesystem::path folder = dir / L"Nuvra Office";
+  // Each step waits a while first, so the install lasts a few seconds.
+  _putenv_s("NUVRA_SETUP_DELAY_MS", "300");
+  gui::FontBook fonts;
+  ASSERT_TRUE(register_fonts(fonts));
+  std::atomic<bool> installing = false, finished = false, run_ended = false;
+  auto app = setup_application();
+  const auto boot = app.boot;
+  const auto update = app.update;
+  app.boot = [&](LaunchFlags flags) {
+    auto [state, task] = boot(std::move(flags));
+    state.selected = {AppId::GhiChu};
+    state.preset = std::nullopt;
+    state.desktop_shortcuts = state.file_associations = state.shell_extension = false;
+    state.path_text = unicode::to_utf8(folder.native());
+    state.step = WizardStep::Install;
+    std::vector<gui::Task<Message>> both;
+    both.push_back(std::move(task));
+    both.push_back(gui::Task<Message>::perform([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return Message{Message::Install{}};
+    }));
+    return std::pair{std::move(state), gui::Task<Message>::batch(std::move(both))};
+  };
+  app.update = [&](SetupApp& state, Message message) {
+    auto next = update(state, std::move(message));
+    installing = state.install_status.installing();
+    if (state.step == WizardStep::Done) finished = true;
+    return next;
+  };
+  DWORD_PTR session_answer = 1;
+  bool refused = false, closed_after = false;
+  std::thread user([&] {
+    HWND hwnd = nullptr;
+    if (!within(60, [&] { return installing.load(); })) return;
+    hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
+    if (!hwnd) return;
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &session_answer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    refused = installing && !run_ended && IsWindow(hwnd);
+    if (!within(120, [&] { return finished.load(); })) return;
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    closed_after = within(30, [&] { return run_ended.load(); });
+  });
+  LaunchFlags flags;
+  flags.dir = folder;
+  const auto error = gui::win32::run(app, flags, app_settings(fonts), window_description(flags));
+  run_ended = true;
+  user.join();
+  _putenv_s("NUVRA_SETUP_DELAY_MS", "");
+  EXPECT_FALSE(error) << (error ? error->describe() : "");
+  EXPECT_TRUE(refused) << "the window did not stay while installing";
+  EXPECT_EQ(session_answer, 0u) << "the end of the session was not refused";
+  EXPECT_TRUE(finished) << "the install did not reach the Finish page";
+  EXPECT_TRUE(closed_after) << "a close request after the install did not end the run";
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::is_empty(folder, ec) || ec) << "nothing was installed";
 }
 
 }  // namespace
