@@ -1,7 +1,7 @@
 #pragma once
 // Where tasks run. ThreadPool has up to one worker per processor, started as jobs wait for one; a
-// job may block its worker as long as it needs (file work, child processes). InlineExecutor keeps jobs until a test runs them, so app
-// tests are deterministic.
+// job may block its worker as long as it needs (file work, child processes). InlineExecutor keeps
+// jobs until a test runs them, so app tests are deterministic.
 //
 // Shutdown: destroying a ThreadPool never waits for a running job. Idle workers end; a busy one
 // finishes its job on its own and ends, or dies with the process, whichever comes first. Jobs
