@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "render/blend.hpp"
 #include "render/draw.hpp"
@@ -21,8 +22,8 @@ std::uint64_t picture_key(std::uint64_t id, int w, int h, int kind) {
   return k;
 }
 
-bool all_opaque(const Surface& s) {
-  return std::all_of(s.pixels.begin(), s.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+bool all_opaque(std::span<const std::uint32_t> pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
 }
 
 // a + (b - a) * w / 256 on all four channels at once.
@@ -104,7 +105,7 @@ const PictureCache::Picture* PictureCache::svg(const SvgHandle& svg, int width, 
   p.pixels = Surface(width, height);
   render_svg(*doc_it->second.doc, p.pixels,
              svg_view_transform(*doc_it->second.doc, static_cast<float>(width), static_cast<float>(height)));
-  p.opaque = all_opaque(p.pixels);
+  p.opaque = all_opaque(p.pixels.pixels);
   p.used = frame;
   return &pictures_.emplace(key, std::move(p)).first->second;
 }
@@ -115,8 +116,7 @@ const PictureCache::Source* PictureCache::image(const ImageHandle& image, std::u
   it->second.used = frame;
   if (fresh) {
     it->second.pixels = premultiplied(image);
-    it->second.opaque = std::all_of(it->second.pixels.begin(), it->second.pixels.end(),
-                                    [](std::uint32_t p) { return (p >> 24) == 255; });
+    it->second.opaque = all_opaque(it->second.pixels);
   }
   return &it->second;
 }

@@ -29,7 +29,7 @@
 #include "install/private_temp.hpp"
 #include "install/run_step.hpp"
 #include "install/uninstall.hpp"
-#include "private_memory.hpp"
+#include "figures.hpp"
 #include "unicode/utf.hpp"
 
 namespace {
@@ -43,10 +43,6 @@ double mib(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 double mib_per_s(std::uint64_t bytes, double ms) { return mib(bytes) / (ms / 1000.0); }
 
 double best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // Samples the private memory every few milliseconds while it lives; keeps the highest.
 class PeakSampler {

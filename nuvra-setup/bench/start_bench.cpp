@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "private_memory.hpp"
+#include "figures.hpp"
 
 namespace {
 
@@ -33,10 +33,6 @@ BOOL CALLBACK visible_window_of(HWND window, LPARAM param) {
   return TRUE;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 std::wstring quoted(const std::wstring& word) {
   if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;

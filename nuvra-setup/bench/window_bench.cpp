@@ -29,6 +29,8 @@
 #include "unicode/utf.hpp"
 #include "win32/run.hpp"
 
+#include "figures.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,10 +42,6 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 Task then(Task first, Task second) {
   std::vector<Task> both;

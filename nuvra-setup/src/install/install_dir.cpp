@@ -307,14 +307,12 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   }
 
   const fs::path root = win_path::topmost(path);
-  if (entry_by_name(root).kind != EntryByName::Plain && !path_exists(root)) {
+  if (!path_exists(root)) {
     return StepResult::failure(std::string(pick(lang, "Không tìm thấy ổ đĩa", "Drive not found:")) + " " +
                                win_path::display(root));
   }
 
-  // A link is opened to see what it leads to; anything else is asked for by name.
-  const EntryByName entry = entry_by_name(path);
-  if (entry.kind == EntryByName::Plain ? !entry.folder : is_file(path)) {
+  if (is_file(path)) {
     return StepResult::failure(
         pick(lang, "Đường dẫn này là một tệp, không phải thư mục.", "This path is a file, not a folder."));
   }
@@ -354,11 +352,7 @@ StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t req
 
 std::optional<std::uint64_t> free_space(const fs::path& path) {
   fs::path current = path;
-  const auto folder = [](const fs::path& p) {
-    const EntryByName entry = entry_by_name(p);
-    return entry.kind == EntryByName::Plain ? entry.folder : is_folder(p);
-  };
-  while (!folder(current)) {
+  while (!is_folder(current)) {
     auto up = win_path::parent(current);
     if (!up) return std::nullopt;
     current = std::move(*up);
