@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capability.hpp"
 #include "folder_link.hpp"
 #include "log/log.hpp"
 #include "settings/file_io.hpp"
@@ -372,7 +373,7 @@ TEST_F(SettingsFiles, SaveWritesThroughNoLink) {
   write_bytes(outside / "kept.txt", "the user's own");
 
   // A link at settings.toml: Wine shows a host link to a file as the file itself.
-  if (!make_file_link(user_file(), outside / "kept.txt")) GTEST_SKIP() << "no links here";
+  REQUIRE_CAPABILITY(make_file_link(user_file(), outside / "kept.txt"), "no links here");
   ASSERT_TRUE(save_user(Settings{}, user_dir()).ok());
   EXPECT_EQ(read_bytes(outside / "kept.txt"), "the user's own");
   EXPECT_EQ(read_bytes(user_file()), written(Settings{}));

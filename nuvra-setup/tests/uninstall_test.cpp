@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "capability.hpp"
 #include "install/app_data.hpp"
 #include "install/installed_apps.hpp"
 #include "install/known_folders.hpp"
@@ -188,7 +189,7 @@ TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
   fs::create_directories(elsewhere);
   for (const auto& icon : icon_paths(dir)) write_text(elsewhere / icon.filename(), "the user's");
   fs::remove_all(dir / L"icons");
-  if (!make_folder_link(dir / L"icons", elsewhere)) GTEST_SKIP() << "no folder links here";
+  REQUIRE_CAPABILITY(make_folder_link(dir / L"icons", elsewhere), "no folder links here");
 
   EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   for (const auto& icon : icon_paths(dir)) {
@@ -216,7 +217,7 @@ TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
     write_text(dir / name / L"inside.txt", "kept");
   }
   fs::remove(dir / L"nuvra-pdf.exe");
-  if (!make_folder_link(dir / L"nuvra-pdf.exe", outside)) GTEST_SKIP() << "no folder links here";
+  REQUIRE_CAPABILITY(make_folder_link(dir / L"nuvra-pdf.exe", outside), "no folder links here");
   // Wine shows a host link to a file as a plain file: the link itself may go, its target never.
   fs::remove(dir / L"nuvra-ghichu.exe");
   const bool file_link = make_file_link(dir / L"nuvra-ghichu.exe", outside / L"notes.txt");
@@ -246,7 +247,7 @@ TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
   ASSERT_TRUE(start);
   fs::create_directories(*start);
   write_text(*start / L"Nuvra Writer.lnk", "l");
-  if (!make_folder_link(scratch.path() / L"linkdir", real)) GTEST_SKIP() << "no folder links here";
+  REQUIRE_CAPABILITY(make_folder_link(scratch.path() / L"linkdir", real), "no folder links here");
   ASSERT_TRUE(make_folder_link(scratch.path() / L"linkparent", real.parent_path()));
 
   const struct {
@@ -313,7 +314,7 @@ TEST_F(Uninstall, StartMenuFolderIsRemovedWithoutFollowingLinks) {
   write_text(*start / L"Nuvra Writer.lnk", "l");
   fs::create_directories(*start / L"Extras" / L"More");
   write_text(*start / L"Extras" / L"More" / L"Nuvra Notebook.lnk", "l");
-  if (!make_folder_link(*start / L"Documents", outside)) GTEST_SKIP() << "no folder links here";
+  REQUIRE_CAPABILITY(make_folder_link(*start / L"Documents", outside), "no folder links here");
 
   EXPECT_TRUE(uninstall_with(to_utf8((scratch.path() / L"none").native()), Lang::Vi, no_reg()).ok());
   EXPECT_EQ(read_file(outside / L"report.docx"), "the user's");

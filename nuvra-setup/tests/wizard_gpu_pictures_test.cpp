@@ -1,12 +1,13 @@
 // Every wizard page and the uninstall window drawn by both renderers: the Direct3D frame, read
 // back through a staging texture, must agree with the software frame within the tolerance of
 // gpu/frame_diff.hpp (mean channel difference at most 1/255, at most 2 away from edges).
-// Skipped, saying why, where no Direct3D 11 device can be made.
+// Skipped, saying why, where no Direct3D 11 device can be made (a failure under CI).
 #include "views_support.hpp"
 
 #include <cmath>
 #include <cstdio>
 
+#include "capability.hpp"
 #include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
 #include "headless/snapshot.hpp"
@@ -50,7 +51,7 @@ std::vector<Page> pages(const std::filesystem::path& folder) {
 
 TEST(WizardGpuPictures, EveryPageAgreesWithTheSoftwareRenderer) {
   auto made = gui::gpu::GpuRenderer::create(fonts());
-  if (!made) GTEST_SKIP() << "no Direct3D 11 device here: " << made.error();
+  REQUIRE_CAPABILITY(made, "no Direct3D 11 device here: " << made.error());
   gui::gpu::GpuRenderer& gpu = *made.value();
   TempDir dir;
   const bool keep = std::getenv("NUVRA_GPU_PNG") != nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capability.hpp"
 #include "dialogs/folder_picker.hpp"
 #include "test_support.hpp"
 
@@ -183,7 +184,7 @@ std::optional<LinkTree> link_tree(const fs::path& scratch) {
 TEST_F(StartFolder, ADirectoryLinkCountsAsTheDirectoryItPointsTo) {
   TempDir scratch{L"start-links"};
   auto tree = link_tree(scratch.path());
-  if (!tree) GTEST_SKIP() << "no directory link can be made here";
+  REQUIRE_CAPABILITY(tree, "no directory link can be made here");
   const fs::path& root = tree->root;
   SCOPED_TRACE(std::string("links made by ") + tree->made_by + " in " + root.string());
   ASSERT_TRUE(is_directory_link(root / "link"));

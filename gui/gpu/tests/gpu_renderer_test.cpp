@@ -1,6 +1,7 @@
 // The Direct3D renderer against the software renderer on lists that use every command: both
 // frames must agree within the tolerance of frame_diff.hpp (mean at most 1/255 per channel, at
-// most 2 away from edges). Skipped, saying why, where no Direct3D 11 device can be made.
+// most 2 away from edges). Skipped, saying why, where no Direct3D 11 device can be made (a failure
+// under CI).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "capability.hpp"
 #include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
 #include "render/software_renderer.hpp"
@@ -27,10 +29,10 @@ std::unique_ptr<GpuRenderer> device_or_skip(std::string& why) {
   return std::move(made.value());
 }
 
-#define GPU_OR_SKIP(name)                                                              \
-  std::string why_;                                                                    \
-  auto name = device_or_skip(why_);                                                    \
-  if (!name) GTEST_SKIP() << "no Direct3D 11 device here: " << why_;
+#define GPU_OR_SKIP(name)                                  \
+  std::string why_;                                        \
+  auto name = device_or_skip(why_);                        \
+  REQUIRE_CAPABILITY(name, "no Direct3D 11 device here: " << why_);
 
 Surface software(const DisplayList& list, int w, int h, float scale, Color bg) {
   SoftwareRenderer r(fonts());

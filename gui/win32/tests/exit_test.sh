@@ -10,7 +10,7 @@ run="$here/../../../scripts/wine-run"
 out=$(mktemp -d)
 # One private copy of the prefix for all the runs (a copy per run would take most of the time).
 if [ "${NUVRA_FRESH_PREFIX:-0}" = 1 ]; then
-  "$run" cmd /c exit 0 >/dev/null 2>&1 || true  # makes the template prefix when missing
+  "$run" cmd /c exit 0 >/dev/null || exit 1  # makes the template prefix when missing
   cp -a "${NUVRA_BUILD_DIR:?}/wineprefix" "$out/prefix"
   export NUVRA_WINEPREFIX=$out/prefix NUVRA_FRESH_PREFIX=0
 fi

@@ -2,7 +2,7 @@
 // made give the software renderer, a device lost at run time falls back without losing the
 // frame, and a window driven by real input through a few states shows on the screen exactly
 // the frames the Direct3D renderer reads back. Tests that need a device skip, saying why, where
-// none can be made.
+// none can be made (under CI they fail).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "capability.hpp"
 #include "gpu/frame_diff.hpp"
 #include "headless/simulator.hpp"
 #include "log/log.hpp"
@@ -124,7 +125,7 @@ TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameWakesTheWindowAndTakesOver) {
   WindowRenderer renderer(*window, fonts(), RendererChoice::Auto, {}, WindowRenderer::Start::AfterFirstFrame);
   EXPECT_FALSE(renderer.gpu());
   until_ready(renderer);
-  if (!renderer.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
+  REQUIRE_CAPABILITY(renderer.gpu(), "no Direct3D 11 renderer here: " << log.text());
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
   window->present(frame, {});
   // The GPU drew it: the software frame was left alone.
@@ -148,7 +149,7 @@ TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   ASSERT_TRUE(window);
   DebugLog log;
   WindowRenderer renderer(*window, fonts(), RendererChoice::Auto);
-  if (!renderer.gpu()) GTEST_SKIP() << "no Direct3D 11 renderer here: " << log.text();
+  REQUIRE_CAPABILITY(renderer.gpu(), "no Direct3D 11 renderer here: " << log.text());
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
 
   Surface frame(200, 100);
@@ -312,7 +313,7 @@ TEST(GpuWindow, RealInputThroughAFewStatesAndTheScreenShowsTheReadBackFrames) {
   runtime.run();
   active_renderer = nullptr;
   driver.join();
-  if (skipped) GTEST_SKIP() << "no Direct3D 11 renderer here";
+  REQUIRE_CAPABILITY(!skipped, "no Direct3D 11 renderer here");
 }
 
 }  // namespace
