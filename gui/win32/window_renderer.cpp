@@ -6,12 +6,12 @@
 #include <thread>
 #include <utility>
 
-#include "log/log.hpp"
+#include "base/debug_log.hpp"
 
 namespace gui::win32 {
 
 namespace {
-void debug(const std::string& text) { nuvra_core::log::write(kRendererLog, nuvra_core::log::Level::Debug, text); }
+void debug(const std::string& text) { debug_log(kRendererLog, text); }
 
 RendererPick attach_made(void* hwnd, Expected<std::unique_ptr<gpu::GpuRenderer>, std::string> made) {
   if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};

@@ -3,9 +3,9 @@
 // the Direct3D renderer and presents through its flip-model swap chain with vertical sync, when a
 // device (hardware, feature level 10.0 or higher) and the swap chain can be made; otherwise, with
 // the Cpu choice, and from the moment the device is lost or removed, it renders with the software
-// renderer into the frame that the window shows from its DIB. Which one and why goes to the log
-// (debug records, target gui::renderer). A device lost while rendering or presenting a frame costs
-// nothing on screen: the same frame is rendered again by the software renderer.
+// renderer into the frame that the window shows from its DIB. Which one and why goes to the debug
+// log hook (base/debug_log.hpp, target gui::renderer). A device lost while rendering or presenting
+// a frame costs nothing on screen: the same frame is rendered again by the software renderer.
 //
 // Made with `Start::AfterFirstFrame`, the device is made and warmed up on a thread of its own
 // while the first frames are rendered in software, so the window shows at once (making a device

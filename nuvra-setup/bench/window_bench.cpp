@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "fonts/fonts.hpp"
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
 #include "install/install_request.hpp"
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     }
   }
   gui::FontBook fonts;
-  if (!register_fonts(fonts)) {
+  if (!nuvra_ui::register_fonts(fonts)) {
     std::printf("the fonts were refused\n");
     return 1;
   }

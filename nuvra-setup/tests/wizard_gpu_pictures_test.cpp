@@ -1,6 +1,6 @@
 // Every wizard page and the uninstall window drawn by both renderers: the Direct3D frame, read
 // back through a staging texture, must agree with the software frame within the tolerance of
-// gpu/frame_diff.hpp (mean channel difference at most 1/255, at most 2 away from edges).
+// testing/frame_diff.hpp (mean channel difference at most 1/255, at most 2 away from edges).
 // Skipped, saying why, where no Direct3D 11 device can be made (a failure under CI).
 #include "views_support.hpp"
 
@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "capability.hpp"
-#include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
 #include "headless/snapshot.hpp"
+#include "testing/frame_diff.hpp"
 
 namespace nuvra_setup {
 namespace {

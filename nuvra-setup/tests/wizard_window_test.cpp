@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "fonts/fonts.hpp"
 #include "main/program.hpp"
 #include "main/state.hpp"
 #include "test_support.hpp"
@@ -61,7 +62,7 @@ TEST(SetupProgram, WindowIconAndFonts) {
   EXPECT_EQ(icon->rgba.size(), 256u * 256u * 4u);
 
   gui::FontBook book;
-  EXPECT_TRUE(register_fonts(book));
+  EXPECT_TRUE(nuvra_ui::register_fonts(book));
   EXPECT_EQ(book.face_count(), 6u);
   EXPECT_EQ(book.fallback_count(), 1u);
   // The Language page's arrow comes from the fallback face, in every weight.
@@ -107,7 +108,7 @@ TEST(SetupProgram, WindowSizesAndCloseRequest) {
     flags.dir = L"C:\\Nowhere\\Nuvra Office";
     flags.uninstall = c.uninstall;
     gui::FontBook fonts;
-    ASSERT_TRUE(register_fonts(fonts));
+    ASSERT_TRUE(nuvra_ui::register_fonts(fonts));
     Seen seen;
     std::thread watcher([&] { seen = close_when_shown(); });
     const auto error =
@@ -160,7 +161,7 @@ TEST(SetupProgram, KeyboardAloneMovesOnShowsTheFocusAndQuits) {
   LaunchFlags flags;
   flags.dir = L"C:\\Nowhere\\Nuvra Office";
   gui::FontBook fonts;
-  ASSERT_TRUE(register_fonts(fonts));
+  ASSERT_TRUE(nuvra_ui::register_fonts(fonts));
   bool shown = false, next_page = false, ring = false, quit = false;
   std::thread user([&] {
     HWND hwnd = nullptr;
@@ -200,7 +201,7 @@ TEST(SetupProgram, TheWindowRefusesToCloseWhileInstalling) {
   // Each step waits a while first, so the install lasts a few seconds.
   _putenv_s("NUVRA_SETUP_DELAY_MS", "300");
   gui::FontBook fonts;
-  ASSERT_TRUE(register_fonts(fonts));
+  ASSERT_TRUE(nuvra_ui::register_fonts(fonts));
   std::atomic<bool> installing = false, finished = false, run_ended = false;
   auto app = setup_application();
   const auto boot = app.boot;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "capability.hpp"
-#include "gpu/frame_diff.hpp"
 #include "gpu/gpu_renderer.hpp"
 #include "render/software_renderer.hpp"
+#include "testing/frame_diff.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace gui::gpu {

@@ -80,7 +80,10 @@ static int probe_main() {
   nuvra_core::log::setup_from_env();
 
   static gui::FontBook fonts;
-  gui::add_test_fonts(fonts);
+  if (!gui::add_test_fonts(fonts)) {
+    std::fprintf(stderr, "Error: the fonts were refused\n");
+    return 1;
+  }
   gui::AppSettings settings{&fonts, gui::TextStyle{}, gui::RendererChoice::Cpu};
   if (auto error = gui::win32::run(probe_application(), by_close, settings, gui::WindowDesc{.size = {200, 100}})) {
     std::fprintf(stderr, "Error: %s\n", error->describe().c_str());

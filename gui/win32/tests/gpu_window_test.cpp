@@ -13,13 +13,14 @@
 #include <mutex>
 #include <thread>
 
+#include "base/debug_log.hpp"
 #include "capability.hpp"
-#include "gpu/frame_diff.hpp"
 #include "headless/simulator.hpp"
 #include "log/log.hpp"
 #include "real_input.hpp"
 #include "shell_app.hpp"
 #include "shell_app_screen.hpp"
+#include "testing/frame_diff.hpp"
 #include "testing/test_fonts.hpp"
 #include "win32/run.hpp"
 
@@ -37,6 +38,9 @@ struct DebugLog {
   DebugLog() {
     _putenv_s("NUVRA_LOG", "info,gui::renderer=debug");
     nuvra_core::log::setup_from_env();
+    set_debug_log([](std::string_view target, std::string_view text) {
+      nuvra_core::log::write(target, nuvra_core::log::Level::Debug, text);
+    });
   }
   std::string text() const {
     std::string all;

@@ -54,7 +54,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
 
   static gui::FontBook fonts;
-  gui::add_test_fonts(fonts);
+  if (!gui::add_test_fonts(fonts)) {
+    std::fprintf(stderr, "Error: the fonts were refused\n");
+    return 1;
+  }
   gui::AppSettings settings{&fonts, gui::TextStyle{}};
   // The screenshot is compared pixel for pixel with the software renderer's headless picture.
   settings.renderer = gui::RendererChoice::Cpu;

@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "base/debug_log.hpp"
 #include "base/embedded.hpp"
+#include "fonts/fonts.hpp"
 #include "install/install_dir.hpp"
 #include "install/launch.hpp"
 #include "install/win_path.hpp"
@@ -14,11 +16,7 @@
 #include "win32/run.hpp"
 
 namespace gui {
-// Embedded in the program: the six faces, keys "400", "500", "600", "700", "400i", "700i" in
-// registration order, the fallback face for the characters they lack (arrows, a few symbols)
-// under "symbols", and the window icon under "icon".
-std::span<const EmbeddedFile> setup_font_files();
-std::span<const EmbeddedFile> setup_fallback_font();
+// Embedded in the program: the window icon under "icon" (the faces are nuvra_fonts').
 std::span<const EmbeddedFile> setup_window_icon();
 }  // namespace gui
 
@@ -38,19 +36,6 @@ gui::WindowDesc window_description(const LaunchFlags& flags) {
   desc.size = flags.uninstall ? gui::Size{560, 340} : gui::Size{960, 640};
   desc.icon = window_icon();
   return desc;
-}
-
-bool register_fonts(gui::FontBook& book) {
-  bool ok = true;
-  for (const gui::EmbeddedFile& file : gui::setup_font_files()) {
-    const std::string_view key = file.key;
-    gui::FontSpec spec;
-    spec.weight = static_cast<std::uint16_t>((key[0] - '0') * 100);
-    spec.italic = key.back() == 'i';
-    ok = book.add_face(file.bytes, spec) && ok;
-  }
-  for (const gui::EmbeddedFile& file : gui::setup_fallback_font()) ok = book.add_fallback_face(file.bytes) && ok;
-  return ok;
 }
 
 gui::AppSettings app_settings(const gui::FontBook& book) {
@@ -88,6 +73,9 @@ int finish_run(const std::optional<gui::RunError>& error) {
 
 int setup_main() {
   nuvra_core::log::setup_from_env();
+  gui::set_debug_log([](std::string_view target, std::string_view text) {
+    nuvra_core::log::write(target, nuvra_core::log::Level::Debug, text);
+  });
 
   const auto args = process_arguments();
   ParsedLaunch launch = parse_launch_args(args, own_program_folder(), [] { return default_install_dir(); });
@@ -98,7 +86,9 @@ int setup_main() {
 
   gui::WindowDesc desc = window_description(launch.flags);
   gui::FontBook fonts;
-  register_fonts(fonts);
+  // Cannot fail with the faces this build embedded; a refused one would only cost its text's looks.
+  if (!nuvra_ui::register_fonts(fonts))
+    nuvra_core::log::error(nuvra_core::log::kSetupTarget, "an embedded font face was refused");
   gui::AppSettings settings = app_settings(fonts);
   if (nuvra_core::Settings::load().renderer == nuvra_core::RendererChoice::Cpu)
     settings.renderer = gui::RendererChoice::Cpu;

@@ -19,10 +19,6 @@ std::optional<gui::IconPixels> window_icon();
 // 960 x 640, or 560 x 340 for the uninstall, with the icon.
 gui::WindowDesc window_description(const LaunchFlags& flags);
 
-// Registers the six embedded Be Vietnam Pro faces, Regular, Medium, SemiBold, Bold, Italic and
-// Bold Italic, in that order, then the embedded fallback face; false when one is refused.
-bool register_fonts(gui::FontBook& book);
-
 // The default text: Be Vietnam Pro Regular at 16 px.
 gui::AppSettings app_settings(const gui::FontBook& book);
 
