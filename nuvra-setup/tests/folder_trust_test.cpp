@@ -11,6 +11,7 @@
 #include "install/private_temp.hpp"
 #include "install/temp_parent.hpp"
 #include "install/win_path.hpp"
+#include "open_to_everyone.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
@@ -68,20 +69,6 @@ struct OnDisk {
     return false;
   }
 };
-
-// Lets everyone change the entry, as a user who made it could. Wine keeps this as the host's
-// permission bits for others, and shows them again as an entry for Everyone.
-void open_to_everyone(const fs::path& path) {
-  Descriptor open(L"D:P(A;OICI;FA;;;WD)");
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  ASSERT_TRUE(GetSecurityDescriptorDacl(open.sd, &present, &dacl, &defaulted));
-  ASSERT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
-                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                  dacl, nullptr),
-            ERROR_SUCCESS)
-      << path;
-}
 
 bool others_may_write(const fs::path& path) {
   auto self = elevated_user_sid();
@@ -247,7 +234,9 @@ TEST(PremadeInstallFolder, OnlyAFolderOfTheSuitesFilesIsTakenOver) {
   const fs::path planted = tmp.folder(L"planted\\Nuvra Office");
   tmp.file(L"planted\\Nuvra Office\\nuvra-vanban.exe");
   tmp.file(L"planted\\Nuvra Office\\shcore.dll");
-  for (const auto* name : {L"", L"\\nuvra-vanban.exe", L"\\shcore.dll"}) open_to_everyone(planted.native() + name);
+  for (const auto* name : {L"", L"\\nuvra-vanban.exe", L"\\shcore.dll"}) {
+    ASSERT_TRUE(open_to_everyone(planted.native() + name));
+  }
   ASSERT_TRUE(others_may_write(planted));
   EXPECT_EQ(create_install_dir(planted), refused(InstallDirRefusal::ForeignFiles));
   EXPECT_TRUE(others_may_write(planted));  // left as the user made it
@@ -258,13 +247,13 @@ TEST(PremadeInstallFolder, OnlyAFolderOfTheSuitesFilesIsTakenOver) {
   const std::vector<fs::path> entries = {broken, tmp.file(L"broken\\Nuvra Office\\nuvra-vanban.exe"),
                                          tmp.file(L"broken\\Nuvra Office\\nuvra-pdf.new"), broken / L"icons",
                                          tmp.file(L"broken\\Nuvra Office\\icons\\nuvra-office.ico")};
-  for (const auto& entry : entries) open_to_everyone(entry);
+  for (const auto& entry : entries) ASSERT_TRUE(open_to_everyone(entry));
   EXPECT_FALSE(create_install_dir(broken));
   for (const auto& entry : entries) EXPECT_FALSE(others_may_write(entry)) << entry;
 
   // An empty one is the install's.
   const fs::path empty = tmp.folder(L"empty");
-  open_to_everyone(empty);
+  ASSERT_TRUE(open_to_everyone(empty));
   EXPECT_FALSE(create_install_dir(empty));
   EXPECT_FALSE(others_may_write(empty));
 
@@ -272,8 +261,8 @@ TEST(PremadeInstallFolder, OnlyAFolderOfTheSuitesFilesIsTakenOver) {
   const fs::path linked = tmp.folder(L"linked");
   const fs::path outside = tmp.file(L"outside.bin");
   ASSERT_TRUE(CreateHardLinkW((linked / L"nuvra-pdf.exe").c_str(), outside.c_str(), nullptr));
-  open_to_everyone(linked);
-  open_to_everyone(outside);
+  ASSERT_TRUE(open_to_everyone(linked));
+  ASSERT_TRUE(open_to_everyone(outside));
   EXPECT_EQ(create_install_dir(linked), refused(InstallDirRefusal::ForeignFiles));
   EXPECT_TRUE(others_may_write(outside));
 
@@ -287,7 +276,7 @@ TEST(PremadeInstallFolder, OnlyAFolderOfTheSuitesFilesIsTakenOver) {
 TEST(PremadeInstallFolder, AParentOthersCouldRenameIsRefusedAndMissingParentsAreMadeProtected) {
   TempDir tmp(L"parents");
   const fs::path open = tmp.folder(L"open");
-  open_to_everyone(open);
+  ASSERT_TRUE(open_to_everyone(open));
   for (const fs::path& folder : {open / L"Nuvra Office", open / L"new\\Nuvra Office"}) {
     EXPECT_EQ(create_install_dir(folder), refused(InstallDirRefusal::RenamableParent)) << folder;
   }
