@@ -77,11 +77,13 @@ std::optional<std::vector<Entry>> list_entries(const fs::path& folder) {
   return entries;
 }
 
-bool is_icons(std::wstring_view name) { return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), L"icons", 5, TRUE) == CSTR_EQUAL; }
+bool is_icons(std::wstring_view name) {
+  return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), L"icons", 5, TRUE) == CSTR_EQUAL;
+}
 
 std::error_code reset_level(const fs::path& folder, void* security_descriptor, bool top) {
   const auto entries = list_entries(folder);
-  if (!entries) return last_error();
+  if (!entries) return system_error(ERROR_ACCESS_DENIED);
   for (const Entry& entry : *entries) {
     const fs::path path = win_path::join(folder, fs::path(entry.name));
     Handle h{open_entry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES)};
@@ -89,7 +91,8 @@ std::error_code reset_level(const fs::path& folder, void* security_descriptor, b
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h.h, &info)) return last_error();
     const bool is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // Another name of the same file could be anywhere on the volume: its list is not ours to set.
+    // A link, a folder the install does not make, or a file with a second name elsewhere on the
+    // volume (whose list is not the install's to set) is foreign.
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || (is_folder && !(top && is_icons(entry.name))) ||
         (!is_folder && info.nNumberOfLinks != 1)) {
       return InstallDirRefusal::ForeignFiles;
