@@ -2,8 +2,11 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
+
 #include "install/env.hpp"
 #include "install/install_dir.hpp"
+#include "install/known_folders.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
@@ -84,28 +87,26 @@ TEST_F(InstalledLocation, ValueWithoutTerminatorOrOfAnotherType) {
   EXPECT_EQ(installed_location(), std::nullopt);
 }
 
-TEST_F(InstalledLocation, DefaultFolderFromTheEnvironment) {
+// The elevated program takes Program Files from the system: whatever the environment says, the
+// default is the shell's folder, and C:\Program Files only when the shell names none.
+TEST_F(InstalledLocation, DefaultFolderFromTheSystemNotTheEnvironment) {
   EnvGuard w6432(L"ProgramW6432"), files(L"ProgramFiles");
+  const auto shell = known_folder_path(FOLDERID_ProgramFiles);
+  ASSERT_TRUE(shell);
+  const std::wstring expected = shell->native() + L"\\Nuvra Office";
   struct Case {
     const wchar_t* w6432;  // nullptr: unset
     const wchar_t* program_files;
-    std::wstring expected;
   } cases[] = {
-      {L"C:\\Program Files", L"C:\\Program Files (x86)", L"C:\\Program Files\\Nuvra Office"},
-      {nullptr, L"D:\\Apps", L"D:\\Apps\\Nuvra Office"},
-      {nullptr, nullptr, L"C:\\Program Files\\Nuvra Office"},
-      {L"", L"D:\\Apps", L"Nuvra Office"},  // set but empty still counts
-      {L"D:\\", nullptr, L"D:\\Nuvra Office"},
-      {L"D:", nullptr, L"D:Nuvra Office"},
-      {L"E:\\Progs/", nullptr, L"E:\\Progs/Nuvra Office"},
+      {L"C:\\Program Files", L"C:\\Program Files (x86)"}, {nullptr, L"D:\\Apps"}, {nullptr, nullptr},
+      {L"", L"D:\\Apps"}, {L"D:\\", nullptr}, {L"D:", nullptr}, {L"E:\\Progs/", nullptr},
   };
   for (const auto& c : cases) {
     SetEnvironmentVariableW(L"ProgramW6432", c.w6432);
     SetEnvironmentVariableW(L"ProgramFiles", c.program_files);
-    EXPECT_EQ(default_install_dir().native(), c.expected);
+    EXPECT_EQ(default_install_dir().native(), expected);
   }
-  SetEnvironmentVariableW(L"ProgramW6432", L"");
-  EXPECT_EQ(unicode::to_utf8(default_install_dir().native()), "Nuvra Office");
+  EXPECT_EQ(program_files_from(std::nullopt).native(), L"C:\\Program Files");
   EXPECT_EQ(validate_install_dir("Nuvra Office", 0, Lang::En),
             StepResult::failure("Enter a full folder path, e.g. D:\\Apps."));
 }

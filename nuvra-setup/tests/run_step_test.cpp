@@ -13,6 +13,7 @@
 #include "install/reg_file.hpp"
 #include "install/run_step.hpp"
 #include "folder_link.hpp"
+#include "open_to_everyone.hpp"
 #include "settings/settings.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
@@ -81,6 +82,29 @@ TEST(RunStep, PrepareFailures) {
   result = run_step(request_for(blocked, Lang::Vi), {InstallStep::Prepare});
   ASSERT_FALSE(result.ok());
   EXPECT_TRUE(result.error->starts_with("Không ghi được vào " + U(blocked) + ": ")) << *result.error;
+}
+
+// A folder a user made beforehand, with a file of their own beside what the install would write:
+// nothing is installed there.
+TEST(RunStep, PrepareRefusesAFolderOthersMayChangeThatHoldsTheirFiles) {
+  TempDir scratch(L"prepforeign");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
+  fs::create_directories(dir);
+  write_text(dir / L"shcore.dll", "theirs");
+  ASSERT_TRUE(open_to_everyone(dir));
+  EXPECT_EQ(run_step(request_for(dir, Lang::En), {InstallStep::Prepare}).error,
+            "This folder holds files that are not Nuvra Office's, and users who are not administrators can change "
+            "it. Choose an empty folder or a new one.");
+  EXPECT_EQ(run_step(request_for(dir, Lang::Vi), {InstallStep::Prepare}).error,
+            "Thư mục này chứa tệp không phải của Nuvra Office và người dùng không phải quản trị viên có thể thay đổi "
+            "nó. Hãy chọn một thư mục trống hoặc một thư mục mới.");
+  EXPECT_FALSE(fs::exists(dir / L"icons"));
+
+  const fs::path under_open = scratch.path() / L"Nuvra Office" / L"Nuvra Office";
+  EXPECT_EQ(run_step(request_for(under_open, Lang::En), {InstallStep::Prepare}).error,
+            "Users who are not administrators can rename or change a folder above this one. Choose another folder, "
+            "e.g. in Program Files.");
+  EXPECT_FALSE(fs::exists(under_open));
 }
 
 TEST(RunStep, ExtractOverARunningProgramAndRetry) {

@@ -7,9 +7,11 @@
 
 #include <vector>
 
-#include "install/env.hpp"
+#include "install/folder_trust.hpp"
 #include "install/install_dir.hpp"
+#include "install/install_dir_access.hpp"
 #include "install/file_io.hpp"
+#include "install/known_folders.hpp"
 #include "install/win_path.hpp"
 
 namespace nuvra_setup {
@@ -22,26 +24,17 @@ constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_E
                                FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                GENERIC_ALL | MAXIMUM_ALLOWED;
 
-// SYSTEM, Administrators, the trusted installer service, and CREATOR OWNER (whose entry only
-// gives the maker of a file control over it: making one needs a right of its own).
-bool is_trusted(PSID sid) {
-  for (const wchar_t* text : {L"S-1-5-18", L"S-1-5-32-544",
-                              L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", L"S-1-3-0"}) {
-    PSID trusted = nullptr;
-    if (!ConvertStringSidToSidW(text, &trusted)) continue;
-    const bool same = EqualSid(sid, trusted) != FALSE;
-    LocalFree(trusted);
-    if (same) return true;
-  }
-  return false;
-}
-
 struct LocalMemory {
   void* p = nullptr;
   ~LocalMemory() {
     if (p) LocalFree(p);
   }
 };
+
+// Nothing in it that the install did not put there (an empty folder included).
+bool holds_only_suite_files_or_nothing(const std::filesystem::path& folder) {
+  return !dir_has_entries(folder) || holds_only_suite_files(folder);
+}
 
 }  // namespace
 
@@ -65,12 +58,12 @@ std::wstring_view install_folder_sddl() {
   return L"O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-15-2-1)";
 }
 
-bool lets_others_write(void* security_descriptor) {
+bool lets_others_write(void* security_descriptor, void* also_trusted) {
   PSID owner = nullptr;
   BOOL defaulted = FALSE;
   if (!GetSecurityDescriptorOwner(security_descriptor, &owner, &defaulted)) return true;
   // The owner may always rewrite the access list.
-  if (owner && !is_trusted(owner)) return true;
+  if (owner && !is_trusted_sid(owner, also_trusted)) return true;
   BOOL present = FALSE;
   PACL dacl = nullptr;
   if (!GetSecurityDescriptorDacl(security_descriptor, &present, &dacl, &defaulted)) return true;
@@ -85,15 +78,18 @@ bool lets_others_write(void* security_descriptor) {
     }
     const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
     if ((allowed->Mask & kWriteRights) == 0) continue;
-    if (!is_trusted(const_cast<DWORD*>(&allowed->SidStart))) return true;
+    if (!is_trusted_sid(const_cast<DWORD*>(&allowed->SidStart), also_trusted)) return true;
   }
   return false;
 }
 
 bool in_program_files(const std::filesystem::path& folder) {
-  for (const wchar_t* name : {L"ProgramW6432", L"ProgramFiles", L"ProgramFiles(x86)"}) {
-    const auto base = env_var(name);
-    if (base && win_path::is_absolute(*base) && win_path::starts_with_folder(folder, *base)) return true;
+  return in_any_folder(folder, program_files_folders());
+}
+
+bool in_any_folder(const std::filesystem::path& folder, std::span<const std::filesystem::path> bases) {
+  for (const auto& base : bases) {
+    if (win_path::is_absolute(base) && win_path::starts_with_folder(folder, base)) return true;
   }
   return false;
 }
@@ -101,11 +97,24 @@ bool in_program_files(const std::filesystem::path& folder) {
 std::error_code create_install_dir(const std::filesystem::path& folder) {
   const std::error_code at_link(kStoppedOnLink, std::system_category());
   if (link_on_path(folder)) return at_link;
-  const bool existed = is_folder(folder);
-  if (const auto error = create_dir_all(folder)) return error;
-  if (in_program_files(folder)) return {};
+  if (in_program_files(folder)) return create_dir_all(folder);
 
-  // By handle, and never through a link put there since the folder was checked.
+  LocalMemory wanted;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1, &wanted.p,
+                                                            nullptr)) {
+    return last_error();
+  }
+  auto self = elevated_user_sid();
+  void* also = self ? self->data() : nullptr;
+  if (parent_renamable(folder, also)) return InstallDirRefusal::RenamableParent;
+  // Missing parents are made protected too, so that none of them can be renamed by others either.
+  if (const auto error = make_missing_parents(folder, wanted.p, also)) return error;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, wanted.p, FALSE};
+  if (CreateDirectoryW(folder.c_str(), &attributes)) return {};
+  const std::error_code made_error = last_error();
+  if (!is_folder(folder)) return made_error;
+
+  // It was there: by handle from here on, and never through a link put there since the check.
   const HANDLE h = CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -121,21 +130,24 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
                                                nullptr, nullptr, nullptr, nullptr, &current.p);
              got != ERROR_SUCCESS) {
     error = std::error_code(static_cast<int>(got), std::system_category());
-  } else if (!existed || lets_others_write(current.p)) {
-    LocalMemory wanted;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1,
-                                                              &wanted.p, nullptr)) {
-      error = last_error();
-    } else {
-      PSID owner = nullptr;
-      PACL dacl = nullptr;
-      BOOL present = FALSE, defaulted = FALSE;
-      GetSecurityDescriptorOwner(wanted.p, &owner, &defaulted);
-      GetSecurityDescriptorDacl(wanted.p, &present, &dacl, &defaulted);
-      const DWORD set = SetSecurityInfo(
-          h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-          owner, nullptr, dacl, nullptr);
-      if (set != ERROR_SUCCESS) error = std::error_code(static_cast<int>(set), std::system_category());
+  } else {
+    InstallDirFacts facts;
+    facts.exists = true;
+    facts.others_may_write = lets_others_write(current.p, also) || entries_let_others_write(folder, also);
+    facts.only_suite_files = holds_only_suite_files_or_nothing(folder);
+    switch (install_dir_action(facts)) {
+      case InstallDirAction::RefuseForeign:
+        error = InstallDirRefusal::ForeignFiles;
+        break;
+      case InstallDirAction::Reset:
+        // The top first: from then on nobody else can add or rename entries, so what is checked
+        // again below stays what is reset.
+        error = set_owner_and_list(h, wanted.p);
+        if (!error && !holds_only_suite_files_or_nothing(folder)) error = InstallDirRefusal::ForeignFiles;
+        if (!error) error = reset_entries(folder, wanted.p);
+        break;
+      default:
+        break;
     }
   }
   CloseHandle(h);

@@ -10,6 +10,7 @@
 #include "install/env.hpp"
 #include "install/file_io.hpp"
 #include "install/icon_files.hpp"
+#include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/win_path.hpp"
 #include "texts/texts.hpp"
@@ -200,10 +201,8 @@ std::optional<fs::path> installed_location() {
 
 fs::path default_install_dir() {
   if (auto location = installed_location()) return *location;
-  auto base = env_var(L"ProgramW6432");
-  if (!base) base = env_var(L"ProgramFiles");
-  if (!base) base = L"C:\\Program Files";
-  return win_path::join(fs::path(*base), fs::path(std::wstring(kSuiteFolderName)));
+  // From the system: the elevated program must not take the user's environment for it.
+  return win_path::join(program_files_dir(), fs::path(std::wstring(kSuiteFolderName)));
 }
 
 fs::path normalize_install_dir(std::string_view folder) {

@@ -16,7 +16,8 @@ namespace nuvra_setup {
 // The "InstallLocation" of the uninstall entry, while the uninstaller is present there.
 std::optional<std::filesystem::path> installed_location();
 
-// The existing installation's folder, else "Nuvra Office" in the Program Files folder.
+// The existing installation's folder, else "Nuvra Office" in the Program Files folder that the
+// system names (program_files_dir).
 std::filesystem::path default_install_dir();
 
 // The folder an install into `folder` (UTF-8 text) really uses: the folder itself when it is

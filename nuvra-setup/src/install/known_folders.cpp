@@ -38,6 +38,20 @@ std::optional<std::filesystem::path> public_desktop_from(std::optional<std::file
   return std::nullopt;
 }
 
+std::vector<std::filesystem::path> program_files_folders() {
+  std::vector<std::filesystem::path> folders;
+  for (const GUID* id : {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX64, &FOLDERID_ProgramFilesX86}) {
+    if (auto folder = known_folder_path(*id)) folders.push_back(std::move(*folder));
+  }
+  return folders;
+}
+
+std::filesystem::path program_files_from(std::optional<std::filesystem::path> from_shell) {
+  return from_shell ? std::move(*from_shell) : std::filesystem::path(L"C:\\Program Files");
+}
+
+std::filesystem::path program_files_dir() { return program_files_from(known_folder_path(FOLDERID_ProgramFiles)); }
+
 std::optional<std::filesystem::path> start_menu_dir() {
   return start_menu_dir_from(known_folder_path(FOLDERID_CommonPrograms), env_var(L"ProgramData"));
 }

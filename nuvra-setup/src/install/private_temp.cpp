@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "install/file_io.hpp"
+#include "install/temp_parent.hpp"
 
 namespace nuvra_setup {
 
@@ -165,17 +166,7 @@ bool process_is_elevated() {
   return ok && elevation.TokenIsElevated != 0;
 }
 
-std::optional<std::filesystem::path> temp_folder() {
-  wchar_t buffer[MAX_PATH + 1];
-  DWORD len = GetTempPathW(MAX_PATH + 1, buffer);
-  if (len == 0) return std::nullopt;
-  if (len <= MAX_PATH) return std::filesystem::path(std::wstring(buffer, len));
-  std::wstring big(len, L'\0');
-  len = GetTempPathW(len, big.data());
-  if (len == 0 || len >= big.size()) return std::nullopt;
-  big.resize(len);
-  return std::filesystem::path(big);
-}
+std::optional<std::filesystem::path> temp_folder() { return choose_temp_parent(read_temp_parent_facts()); }
 
 PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, std::wstring_view name,
                                           const Fill& fill, bool restricted) {

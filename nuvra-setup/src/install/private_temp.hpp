@@ -34,7 +34,8 @@ std::wstring_view restricted_folder_sddl();
 // system's error code, ERROR_ALREADY_EXISTS when any entry has that name.
 unsigned long create_new_folder(const std::filesystem::path& folder, void* security_descriptor, void*& handle);
 
-// GetTempPathW's folder.
+// The parent of the private folders: GetTempPathW's folder, but when elevated only if it is on a
+// local fixed volume that keeps access lists, else the Temp folder in the Windows folder.
 std::optional<std::filesystem::path> temp_folder();
 
 class PrivateTempFile {

@@ -8,6 +8,7 @@
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
 #include "install/file_io.hpp"
+#include "install/folder_trust.hpp"
 #include "install/icon_files.hpp"
 #include "install/payload.hpp"
 #include "install/payload_sizes.hpp"
@@ -39,6 +40,7 @@ StepResult fail(const std::error_code& error) { return StepResult::failure(io_er
 StepResult prepare(const InstallRequest& request) {
   const fs::path& dir = request.dir;
   if (const auto error = create_install_dir(dir)) {
+    if (auto refused = install_dir_refusal_text(error, request.lang)) return StepResult::failure(std::move(*refused));
     return StepResult::failure(win_path::display(dir) + ": " + io_error_string(error));
   }
   if (const auto error = create_dir_all(win_path::join(dir, L"icons"))) return fail(error);
