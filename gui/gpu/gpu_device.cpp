@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gpu/gpu_state.hpp"
+#include "render/damage.hpp"
 #include "unicode/utf.hpp"
 
 namespace gui::gpu {
@@ -166,8 +167,14 @@ Expected<std::unique_ptr<GpuRenderer>, std::string> GpuRenderer::create(const Fo
   if (auto dxgi = g->device.as<IDXGIDevice>()) {
     Com<IDXGIAdapter> adapter;
     DXGI_ADAPTER_DESC desc{};
-    if (SUCCEEDED(dxgi->GetAdapter(adapter.out())) && SUCCEEDED(adapter->GetDesc(&desc)))
-      g->adapter = unicode::to_utf8(desc.Description);
+    if (SUCCEEDED(dxgi->GetAdapter(adapter.out())) && SUCCEEDED(adapter->GetDesc(&desc))) {
+      g->adapter.name = unicode::to_utf8(desc.Description);
+      g->adapter.vendor = desc.VendorId;
+      g->adapter.device = desc.DeviceId;
+      DXGI_ADAPTER_DESC1 desc1{};
+      if (auto adapter1 = adapter.as<IDXGIAdapter1>(); adapter1 && SUCCEEDED(adapter1->GetDesc1(&desc1)))
+        g->adapter.software = (desc1.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) != 0;
+    }
   }
   if (!make_fixed_state(*g, error)) return Unexpected<std::string>(error);
   return std::unique_ptr<GpuRenderer>(new GpuRenderer(std::move(g)));
@@ -175,9 +182,11 @@ Expected<std::unique_ptr<GpuRenderer>, std::string> GpuRenderer::create(const Fo
 
 std::string GpuRenderer::description() const {
   std::string text = "feature level " + level_name(impl_->level);
-  if (!impl_->adapter.empty()) text += ", " + impl_->adapter;
+  if (!impl_->adapter.name.empty()) text += ", " + impl_->adapter.name;
   return text;
 }
+
+const AdapterInfo& GpuRenderer::adapter() const { return impl_->adapter; }
 
 void GpuRenderer::lose_device() { impl_->lost = true; }
 
@@ -261,7 +270,7 @@ bool GpuRenderer::attach(void* window, std::string& error) {
   desc.Format = DXGI_FORMAT_B8G8R8A8_UNORM;
   desc.SampleDesc.Count = 1;
   desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-  desc.BufferCount = 2;
+  desc.BufferCount = GpuRenderer::Impl::kChainBuffers;
   desc.Scaling = DXGI_SCALING_STRETCH;
   desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
   desc.AlphaMode = DXGI_ALPHA_MODE_IGNORE;
@@ -270,15 +279,28 @@ bool GpuRenderer::attach(void* window, std::string& error) {
     return false;
   factory->MakeWindowAssociation(hwnd, DXGI_MWA_NO_ALT_ENTER | DXGI_MWA_NO_WINDOW_CHANGES);
   g.hwnd = hwnd;
+  g.buffers_filled = 0;
+  g.presented.clear();
   g.chain_width = static_cast<int>(desc.Width);
   g.chain_height = static_cast<int>(desc.Height);
   return true;
 }
 
+namespace {
+
+D3D11_BOX box_of(const IRect& r) {
+  return {static_cast<UINT>(r.x0), static_cast<UINT>(r.y0), 0, static_cast<UINT>(r.x1), static_cast<UINT>(r.y1), 1};
+}
+
+}  // namespace
+
+PresentStats GpuRenderer::present_stats() const { return impl_->present_stats; }
+
 bool GpuRenderer::present(std::span<const IRect> damage, std::string& error) {
   Impl& g = *impl_;
   if (!g.check_device(error)) return false;
   if (!g.swap_chain || !g.frame.texture) return true;
+  const IRect full{0, 0, g.width, g.height};
   if (g.chain_width != g.width || g.chain_height != g.height) {
     if (failed(g.swap_chain->ResizeBuffers(0, static_cast<UINT>(g.width), static_cast<UINT>(g.height),
                                            DXGI_FORMAT_UNKNOWN, 0),
@@ -286,26 +308,55 @@ bool GpuRenderer::present(std::span<const IRect> damage, std::string& error) {
       return false;
     g.chain_width = g.width;
     g.chain_height = g.height;
-    damage = {};
+    g.buffers_filled = 0;
+    g.presented.clear();
   }
+  // What changed since the last present, as the system is told.
+  std::vector<IRect> changed = std::move(g.unpresented);
+  g.unpresented.clear();
+  if (damage.empty()) changed.push_back(full);
+  for (const IRect& r : damage) changed.push_back(r.intersect(full));
+  changed = merge_damage(std::move(changed));
+  const bool whole = g.buffers_filled < Impl::kChainBuffers || changed.empty() ||
+                     std::any_of(changed.begin(), changed.end(), [&](const IRect& r) { return r == full; });
+  // What changed since this buffer was presented last.
+  std::vector<IRect> copy = changed;
+  for (const auto& older : g.presented) copy.insert(copy.end(), older.begin(), older.end());
+  copy = merge_damage(std::move(copy));
+
   Com<ID3D11Texture2D> back;
   if (failed(g.swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(back.out())),
              "IDXGISwapChain::GetBuffer", error))
     return false;
-  // The whole frame goes into the buffer each time: a flip-model buffer holds an older frame.
-  g.context->CopyResource(back.get(), g.frame.texture.get());
+  if (whole) {
+    g.context->CopyResource(back.get(), g.frame.texture.get());
+  } else {
+    for (const IRect& r : copy) {
+      const D3D11_BOX box = box_of(r);
+      g.context->CopySubresourceRegion(back.get(), 0, box.left, box.top, 0, g.frame.texture.get(), 0, &box);
+    }
+  }
   back.reset();
   std::vector<RECT> rects;
-  for (const IRect& r : damage) {
-    const IRect c = r.intersect({0, 0, g.width, g.height});
-    if (!c.empty()) rects.push_back({c.x0, c.y0, c.x1, c.y1});
-  }
+  if (!whole)
+    for (const IRect& r : changed) rects.push_back({r.x0, r.y0, r.x1, r.y1});
   DXGI_PRESENT_PARAMETERS params{};
   params.DirtyRectsCount = static_cast<UINT>(rects.size());
   params.pDirtyRects = rects.empty() ? nullptr : rects.data();
   const HRESULT hr = g.swap_chain->Present1(1, 0, &params);  // vertical sync
   if (hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET) g.lost = true;
-  return !failed(hr, "IDXGISwapChain1::Present1", error);
+  if (failed(hr, "IDXGISwapChain1::Present1", error)) {
+    g.buffers_filled = 0;  // the buffers' contents are no longer known
+    g.presented.clear();
+    return false;
+  }
+  g.buffers_filled = std::min(g.buffers_filled + 1, Impl::kChainBuffers);
+  g.presented.push_back(whole ? std::vector<IRect>{full} : std::move(changed));
+  while (g.presented.size() > static_cast<std::size_t>(Impl::kChainBuffers - 1)) g.presented.pop_front();
+  ++g.present_stats.presents;
+  for (const IRect& r : whole ? std::vector<IRect>{full} : copy)
+    g.present_stats.copied_px += static_cast<std::uint64_t>(r.width()) * static_cast<std::uint64_t>(r.height());
+  return true;
 }
 
 }  // namespace gui::gpu

@@ -1,7 +1,8 @@
 #pragma once
 // The Direct3D 11 renderer: replays the same display list as the software renderer into a frame
 // texture of its own, from which a window's flip-model swap chain is filled and presented with
-// vertical sync, and from which tests read the frame back.
+// vertical sync (only the changed parts copied and presented), and from which tests read the
+// frame back.
 //
 // Implemented: rounded quads with borders (coverage computed per pixel, edges snapped as the
 // software renderer snaps them), text from a glyph atlas filled by the same stb_truetype
@@ -28,6 +29,21 @@ namespace gui::gpu {
 struct GpuOptions {
   // Fails the device creation as a missing driver would; for the fallback tests.
   bool refuse_device = false;
+  // The window's Auto choice takes any device that can be made, even a software adapter or one
+  // slower than the software renderer; for the Direct3D path's own tests and benchmarks.
+  bool any_device = false;
+};
+
+// What the system says of the device's adapter.
+struct AdapterInfo {
+  std::string name;
+  unsigned vendor = 0, device = 0;  // PCI ids
+  bool software = false;            // the system flags it as a software adapter
+};
+
+struct PresentStats {
+  std::uint64_t presents = 0;
+  std::uint64_t copied_px = 0;
 };
 
 class GpuRenderer {
@@ -41,6 +57,7 @@ class GpuRenderer {
 
   // "feature level 11.0, <adapter name>".
   std::string description() const;
+  const AdapterInfo& adapter() const;
 
   // Renders `list` over `background` into the frame (made width x height device px). False with
   // the reason when the device is gone.
@@ -63,9 +80,13 @@ class GpuRenderer {
 
   // Makes the flip-model swap chain of the window `hwnd` (an HWND; resized to the frame on present).
   bool attach(void* hwnd, std::string& error);
-  // Copies the frame into the swap chain and presents it with vertical sync. `damage` (device px)
-  // tells the system which parts changed; empty means all of it.
+  // Copies into the swap chain's buffer what changed since that buffer was presented last (the
+  // whole frame while the buffers are new) and presents it with vertical sync, telling the system
+  // which parts changed: what was rendered since the last present and `damage` (device px; empty
+  // means all of it).
   bool present(std::span<const IRect> damage, std::string& error);
+  // Presents so far and the pixels copied into the swap chain for them.
+  PresentStats present_stats() const;
   // Presents the last frame again (a window uncovered).
   bool present_again(std::string& error) { return present({}, error); }
 

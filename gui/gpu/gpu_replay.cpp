@@ -496,6 +496,7 @@ bool GpuRenderer::render(const DisplayList& list, int width, int height, float s
     areas.push_back(full);
   }
   g.frame_complete = false;
+  g.unpresented.insert(g.unpresented.end(), areas.begin(), areas.end());
   ++g.frame_number;
   Replay replay(g, scale, error);
   if (!replay.run(list, background, areas)) return false;

@@ -37,7 +37,7 @@ struct GpuRenderer::Impl {
   Com<ID3D11Device> device;
   Com<ID3D11DeviceContext> context;
   D3D_FEATURE_LEVEL level{};
-  std::string adapter;
+  AdapterInfo adapter;
 
   Com<ID3D11VertexShader> vertex_shader;
   Com<ID3D11PixelShader> pixel_shader;
@@ -66,9 +66,16 @@ struct GpuRenderer::Impl {
   std::unordered_map<std::uint64_t, CachedTexture> textures;
   std::uint64_t frame_number = 240;
 
+  // The swap chain's buffers take turns: the one filled for a present last showed the frame of
+  // kChainBuffers presents before, so it gets what changed since then and keeps the rest.
+  static constexpr int kChainBuffers = 2;
   Com<IDXGISwapChain1> swap_chain;
   HWND hwnd = nullptr;
   int chain_width = 0, chain_height = 0;
+  int buffers_filled = 0;                     // buffers holding a whole frame, up to kChainBuffers
+  std::deque<std::vector<IRect>> presented;   // the changes of the last kChainBuffers - 1 presents
+  std::vector<IRect> unpresented;             // rendered since the last present
+  PresentStats present_stats;
   bool lost = false;
 
   // Makes the frame and its staging copy width x height; false on a device error.

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's drawing steps, one per command kind, and the caches that keep them cheap
-// between frames: shaped texts, glyph bitmaps, parsed and rasterised SVGs, scaled images.
+// between frames: shaped texts, glyph bitmaps, parsed and rasterised SVGs, premultiplied images.
 // Every cache entry remembers the frame it was last used in; entries unused for a while go.
 #include <cstdint>
 #include <memory>
@@ -78,6 +78,13 @@ struct LinePlace {
 };
 LinePlace place_line(const DrawTextRun& text, const ShapedText& shaped, std::size_t line, float scale);
 
+// Where a destination column of a stretched image samples its source (at pixel centres): the
+// two source columns and the weight of the right one, or the one column in `x0` (Nearest).
+struct ImageTap {
+  int x0, x1;
+  std::uint32_t w;
+};
+
 class PictureCache {
  public:
   struct Picture {
@@ -94,10 +101,16 @@ class PictureCache {
   };
   // The image's pixels premultiplied; null for an empty handle.
   const Source* image(const ImageHandle& image, std::uint64_t frame);
-  // A row buffer of at least `width` pixels, reused from draw to draw.
-  std::vector<std::uint32_t>& row(int width) {
-    if (row_.size() < static_cast<std::size_t>(width)) row_.resize(static_cast<std::size_t>(width));
-    return row_;
+  // Buffers that draw_image reuses from draw to draw, each holding at least `width` pixels.
+  struct Scratch {
+    std::vector<ImageTap> taps;
+    std::vector<std::uint32_t> upper, lower, row;
+  };
+  Scratch& scratch(int width) {
+    const std::size_t n = static_cast<std::size_t>(width);
+    for (auto* v : {&scratch_.upper, &scratch_.lower, &scratch_.row})
+      if (v->size() < n) v->resize(n);
+    return scratch_;
   }
   void evict(std::uint64_t older_than);
 
@@ -109,7 +122,7 @@ class PictureCache {
   std::unordered_map<std::uint64_t, Document> documents_;
   std::unordered_map<std::uint64_t, Picture> pictures_;
   std::unordered_map<std::uint64_t, Source> sources_;
-  std::vector<std::uint32_t> row_;
+  Scratch scratch_;
 };
 
 void draw_image(DrawContext& cx, const DrawImage& image, PictureCache& pictures);

@@ -1,7 +1,7 @@
 // Images and SVGs, edges snapped to whole pixels. An SVG is rasterised once at its device size
 // and cached, so each frame only blends the cached pixels; an image keeps only its premultiplied
-// pixels and is stretched as it is drawn, which costs about as little. A tint keeps the picture's
-// alpha and replaces its colour.
+// pixels and is stretched as it is drawn (see draw_image). A tint keeps the picture's alpha and
+// replaces its colour.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,35 +40,75 @@ std::uint32_t premul_at(const std::vector<std::uint8_t>& rgba, std::size_t i) {
   return (a << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2);
 }
 
-// Pixels x0 .. x0 + count - 1 of row y of the premultiplied `src` (sw x sh) stretched to
-// width x height, sampled at pixel centres.
-void scale_row(const std::uint32_t* src, int sw, int sh, int width, int height, ImageFilter filter, int y, int x0,
-               int count, std::uint32_t* out) {
-  const float fx = static_cast<float>(sw) / static_cast<float>(width), fy = static_cast<float>(sh) / static_cast<float>(height);
-  const float sy = (static_cast<float>(y) + 0.5f) * fy - 0.5f;
-  if (filter == ImageFilter::Nearest) {
-    const int iy = std::clamp(static_cast<int>(std::floor(sy + 0.5f)), 0, sh - 1);
-    for (int i = 0; i < count; ++i) {
-      const int x = x0 + i;
-      const int ix = std::clamp(static_cast<int>(std::floor((static_cast<float>(x) + 0.5f) * fx - 0.5f + 0.5f)), 0, sw - 1);
-      out[i] = src[static_cast<std::size_t>(iy) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(ix)];
-    }
-    return;
-  }
-  const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
-  const int y1 = std::min(y0 + 1, sh - 1);
-  const std::uint32_t wy = sy < 0 ? 0 : static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f);
-  const std::uint32_t* r0 = &src[static_cast<std::size_t>(y0) * static_cast<std::size_t>(sw)];
-  const std::uint32_t* r1 = &src[static_cast<std::size_t>(y1) * static_cast<std::size_t>(sw)];
+// Destination row `y` of a stretch from `sh` source rows to `height`: the source rows and the
+// weight of the lower one; Nearest uses `y0` only.
+struct RowTap {
+  int y0, y1;
+  std::uint32_t w;
+};
+
+float stretch_factor(int from, int to) { return static_cast<float>(from) / static_cast<float>(to); }
+
+void column_taps(int sw, int width, ImageFilter filter, int x0, int count, std::vector<ImageTap>& out) {
+  out.resize(static_cast<std::size_t>(count));
+  const float fx = stretch_factor(sw, width);
   for (int i = 0; i < count; ++i) {
     const float sx = (static_cast<float>(x0 + i) + 0.5f) * fx - 0.5f;
-    const int tx0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
-    const int tx1 = std::min(tx0 + 1, sw - 1);
-    const std::uint32_t wx = sx < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f);
-    const std::uint32_t top = lerp_px(r0[tx0], r0[tx1], wx);
-    const std::uint32_t bottom = lerp_px(r1[tx0], r1[tx1], wx);
-    out[i] = lerp_px(top, bottom, wy);
+    ImageTap& t = out[static_cast<std::size_t>(i)];
+    if (filter == ImageFilter::Nearest) {
+      t = {std::clamp(static_cast<int>(std::floor(sx + 0.5f)), 0, sw - 1), 0, 0};
+      continue;
+    }
+    t.x0 = std::clamp(static_cast<int>(std::floor(sx)), 0, sw - 1);
+    t.x1 = std::min(t.x0 + 1, sw - 1);
+    t.w = sx < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sx - std::floor(sx), 0.f, 1.f) * 256.f);
   }
+}
+
+RowTap row_tap(int sh, int height, ImageFilter filter, int y) {
+  const float sy = (static_cast<float>(y) + 0.5f) * stretch_factor(sh, height) - 0.5f;
+  if (filter == ImageFilter::Nearest) {
+    const int iy = std::clamp(static_cast<int>(std::floor(sy + 0.5f)), 0, sh - 1);
+    return {iy, iy, 0};
+  }
+  const int y0 = std::clamp(static_cast<int>(std::floor(sy)), 0, sh - 1);
+  return {y0, std::min(y0 + 1, sh - 1),
+          sy < 0 ? 0u : static_cast<std::uint32_t>(std::clamp(sy - std::floor(sy), 0.f, 1.f) * 256.f)};
+}
+
+// One source row stretched across the taps: nearest columns, or the horizontal lerps.
+void stretch_row(const std::uint32_t* row, std::span<const ImageTap> taps, ImageFilter filter, std::uint32_t* out) {
+  const std::size_t n = taps.size();
+  if (filter == ImageFilter::Nearest) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = row[taps[i].x0];
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = lerp_px(row[taps[i].x0], row[taps[i].x1], taps[i].w);
+}
+
+// out = lerp_px(a, b, w) pixel by pixel, four at a time; the same rounding as lerp_px.
+void lerp_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, int n, std::uint32_t* out) {
+  if (w == 0 || a == b) {
+    if (out != a) std::memcpy(out, a, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+    return;
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  // Per 16-bit lane a * (256 - w) + b * w + 128 stays below 65536.
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i wb = _mm_set1_epi16(static_cast<short>(w)), wa = _mm_set1_epi16(static_cast<short>(256 - w));
+  const auto mix = [&](__m128i x, __m128i y) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), half), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = mix(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = lerp_px(a[i], b[i], w);
 }
 
 std::vector<std::uint32_t> premultiplied(const ImageHandle& image) {
@@ -80,14 +120,25 @@ std::vector<std::uint32_t> premultiplied(const ImageHandle& image) {
 
 }  // namespace
 
+// Pixel by pixel, the definition that draw_image's row-at-a-time stretch must match.
 Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter filter) {
   Surface out(width, height);
   const int sw = image.width(), sh = image.height();
   if (sw <= 0 || sh <= 0 || width <= 0 || height <= 0) return out;
   const std::vector<std::uint32_t> src = premultiplied(image);
-  for (int y = 0; y < height; ++y)
-    scale_row(src.data(), sw, sh, width, height, filter, y, 0, width,
-              &out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)]);
+  std::vector<ImageTap> taps;
+  column_taps(sw, width, filter, 0, width, taps);
+  for (int y = 0; y < height; ++y) {
+    const RowTap r = row_tap(sh, height, filter, y);
+    const std::uint32_t* r0 = &src[static_cast<std::size_t>(r.y0) * static_cast<std::size_t>(sw)];
+    const std::uint32_t* r1 = &src[static_cast<std::size_t>(r.y1) * static_cast<std::size_t>(sw)];
+    for (int x = 0; x < width; ++x) {
+      const ImageTap& t = taps[static_cast<std::size_t>(x)];
+      std::uint32_t& px = out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      if (filter == ImageFilter::Nearest) px = r0[t.x0];
+      else px = lerp_px(lerp_px(r0[t.x0], r0[t.x1], t.w), lerp_px(r1[t.x0], r1[t.x1], t.w), r.w);
+    }
+  }
   return out;
 }
 
@@ -163,8 +214,10 @@ std::uint32_t alpha8(float opacity) {
 
 }  // namespace
 
-// Stretched row by row as drawn, for the visible part only: a backdrop stretched over the whole
-// window would otherwise keep a window-sized copy, and its first frame would pay for making it.
+// Stretched as drawn, for the visible part only, so that a backdrop stretched over the whole
+// window keeps no window-sized copy. The columns' taps are worked out once per draw, each source
+// row is stretched across once (rows next to each other share it), and each destination row is
+// a vertical lerp of two stretched rows: a whole window of backdrop costs about a copy of it.
 void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect box = snap(img.bounds, cx.scale);
   const std::uint32_t alpha = alpha8(img.opacity);
@@ -174,14 +227,38 @@ void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect vis = box.intersect(cx.limit);
   if (vis.empty()) return;
   cx.mark(vis);
-  std::vector<std::uint32_t>& row = pictures.row(vis.width());
+  const int sw = img.image.width(), sh = img.image.height(), n = vis.width();
+  PictureCache::Scratch& work = pictures.scratch(n);
+  column_taps(sw, box.width(), img.filter, vis.x0 - box.x0, n, work.taps);
+  const auto source_row = [&](int y) { return &src->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)]; };
+  // The stretched source rows at hand: `upper` holds row upper_at, `lower` row lower_at.
+  std::uint32_t* upper = work.upper.data();
+  std::uint32_t* lower = work.lower.data();
+  int upper_at = -1, lower_at = -1;
+  const auto stretched = [&](int y, std::uint32_t*& slot, int& slot_at) {
+    if (slot_at != y) {
+      stretch_row(source_row(y), work.taps, img.filter, slot);
+      slot_at = y;
+    }
+    return slot;
+  };
+  const bool straight = alpha == 255 && src->opaque;
   for (int y = vis.y0; y < vis.y1; ++y) {
-    scale_row(src->pixels.data(), img.image.width(), img.image.height(), box.width(), box.height(), img.filter,
-              y - box.y0, vis.x0 - box.x0, vis.width(), row.data());
+    const RowTap r = row_tap(sh, box.height(), img.filter, y - box.y0);
+    if (r.y0 == lower_at) {
+      std::swap(upper, lower);
+      std::swap(upper_at, lower_at);
+    }
+    const std::uint32_t* top = stretched(r.y0, upper, upper_at);
+    const std::uint32_t* bottom = r.w == 0 || r.y1 == r.y0 ? top : stretched(r.y1, lower, lower_at);
     std::uint32_t* d = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width) +
                                          static_cast<std::size_t>(vis.x0)];
-    if (alpha == 255 && src->opaque) std::memcpy(d, row.data(), static_cast<std::size_t>(vis.width()) * sizeof(std::uint32_t));
-    else blend_row(d, row.data(), vis.width(), alpha);
+    if (straight) {
+      lerp_rows(top, bottom, r.w, n, d);
+    } else {
+      lerp_rows(top, bottom, r.w, n, work.row.data());
+      blend_row(d, work.row.data(), n, alpha);
+    }
   }
 }
 

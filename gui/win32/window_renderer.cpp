@@ -1,5 +1,7 @@
 #include "win32/window_renderer.hpp"
 
+#include <windows.h>
+
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -7,31 +9,60 @@
 #include <utility>
 
 #include "base/debug_log.hpp"
+#include "win32/renderer_choice.hpp"
 
 namespace gui::win32 {
 
 namespace {
 void debug(const std::string& text) { debug_log(kRendererLog, text); }
 
-RendererPick attach_made(void* hwnd, Expected<std::unique_ptr<gpu::GpuRenderer>, std::string> made) {
-  if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};
-  std::string error;
-  if (!made.value()->attach(hwnd, error)) return {nullptr, "software renderer: no swap chain: " + error};
-  std::string reason = "Direct3D 11 renderer (" + made.value()->description() + ")";
-  return {std::move(made.value()), std::move(reason)};
+// The client area in device px.
+std::pair<int, int> client_size(void* hwnd) {
+  RECT client{};
+  GetClientRect(static_cast<HWND>(hwnd), &client);
+  return {static_cast<int>(client.right - client.left), static_cast<int>(client.bottom - client.top)};
 }
 
 }  // namespace
 
+RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height) {
+  auto made = gpu::GpuRenderer::create(fonts, options);
+  if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};
+  std::unique_ptr<gpu::GpuRenderer> gpu = std::move(made.value());
+  std::string error;
+  if (!gpu->warm_up(error)) return {nullptr, "software renderer: the Direct3D 11 device's first frame failed: " + error};
+  if (options.any_device) {
+    std::string reason = "Direct3D 11 renderer (" + gpu->description() + "): any device taken";
+    return {std::move(gpu), std::move(reason)};
+  }
+  std::optional<TrialTimes> times;
+  if (!software_adapter(gpu->adapter())) {
+    auto timed = time_trial(*gpu, fonts, width, height);
+    if (!timed) return {nullptr, "software renderer: the Direct3D 11 device's trial frame failed: " + timed.error()};
+    times = timed.value();
+  }
+  Verdict verdict = judge_device(gpu->description(), gpu->adapter(), times);
+  if (!verdict.gpu) gpu.reset();
+  return {std::move(gpu), std::move(verdict.reason)};
+}
+
+RendererPick attach_swap_chain(void* hwnd, RendererPick made) {
+  if (!made.gpu) return made;
+  std::string error;
+  if (!made.gpu->attach(hwnd, error)) return {nullptr, "software renderer: no swap chain: " + error};
+  return made;
+}
+
 RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options) {
   if (choice == RendererChoice::Cpu) return {nullptr, "software renderer: the settings ask for it (renderer = Cpu)"};
-  return attach_made(hwnd, gpu::GpuRenderer::create(fonts, options));
+  const auto [width, height] = client_size(hwnd);
+  return attach_swap_chain(hwnd, make_device(fonts, options, width, height));
 }
 
 // Shared by the window's renderer and the thread that makes the device, which may outlive it.
 struct PendingDevice {
   mutable std::mutex mutex;
-  std::optional<Expected<std::unique_ptr<gpu::GpuRenderer>, std::string>> made;
+  std::optional<RendererPick> made;
 };
 
 WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options,
@@ -43,10 +74,8 @@ WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererCh
       // The device holds on to the faces only to render with them, on the window's thread. Once it
       // is ready the window is woken to take it over while nothing happens, so that its first
       // frame (the swap chain's first present, every picture uploaded) does not wait for a click.
-      std::thread([pending, &fonts, options, wake = window.waker()] {
-        auto made = gpu::GpuRenderer::create(fonts, options);
-        if (std::string error; made && !made.value()->warm_up(error))
-          made = Unexpected<std::string>("its first frame failed: " + error);
+      std::thread([pending, &fonts, options, size = client_size(window.native_handle()), wake = window.waker()] {
+        RendererPick made = make_device(fonts, options, size.first, size.second);
         {
           std::lock_guard lock(pending->mutex);
           pending->made.emplace(std::move(made));
@@ -70,7 +99,7 @@ void WindowRenderer::use(RendererPick pick) {
 }
 
 bool WindowRenderer::take_pending() {
-  std::optional<Expected<std::unique_ptr<gpu::GpuRenderer>, std::string>> made;
+  std::optional<RendererPick> made;
   {
     std::lock_guard lock(pending_->mutex);
     if (!pending_->made) return false;
@@ -78,7 +107,7 @@ bool WindowRenderer::take_pending() {
   }
   pending_.reset();
   // The swap chain is made here, on the window's own thread.
-  use(attach_made(window_.native_handle(), std::move(*made)));
+  use(attach_swap_chain(window_.native_handle(), std::move(*made)));
   return gpu_ != nullptr;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The window's frame renderer, which also picks the renderer. With the Auto choice it renders with
 // the Direct3D renderer and presents through its flip-model swap chain with vertical sync, when a
-// device (hardware, feature level 10.0 or higher) and the swap chain can be made; otherwise, with
-// the Cpu choice, and from the moment the device is lost or removed, it renders with the software
-// renderer into the frame that the window shows from its DIB. Which one and why goes to the debug
-// log hook (base/debug_log.hpp, target gui::renderer). A device lost while rendering or presenting
-// a frame costs nothing on screen: the same frame is rendered again by the software renderer.
+// device (hardware, feature level 10.0 or higher) and the swap chain can be made and the device
+// is neither a software adapter nor slower than the software renderer (win32/renderer_choice.hpp);
+// otherwise, with the Cpu choice, and from the moment the device is lost or removed, it renders
+// with the software renderer into the frame that the window shows from its DIB. Which one and why
+// goes to the debug log hook (base/debug_log.hpp, target gui::renderer). A device lost while rendering or presenting a frame costs
+// nothing on screen: the same frame is rendered again by the software renderer.
 //
 // Made with `Start::AfterFirstFrame`, the device is made and warmed up on a thread of its own
 // while the first frames are rendered in software, so the window shows at once (making a device
@@ -28,6 +29,12 @@ struct RendererPick {
   std::string reason;                     // what was chosen and why, for the log
 };
 
+// A Direct3D device made, warmed up and judged against the software renderer for a frame of
+// `width` x `height` device px (win32/renderer_choice.hpp), without a swap chain yet; null when
+// the software renderer is to render. Runs on any thread.
+RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height);
+// The window's swap chain attached to the device picked, on the window's thread.
+RendererPick attach_swap_chain(void* hwnd, RendererPick made);
 // The renderer for `hwnd` under `choice`, with the swap chain attached when it is the GPU's.
 RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fonts, gpu::GpuOptions options = {});
 

@@ -8,7 +8,10 @@
 // Then the window's main-thread work in three idle or busy minutes of a user, through the same
 // screen (view, damage, partial render) the window runs, without the blit: the caret blinking
 // on the Install page, the pointer crossing the Choose-apps cards at 125 moves a second, and the
-// 100 ms ticks between install steps; each as a share of one core.
+// 100 ms ticks between install steps; each as a share of one core, beside the whole process's
+// CPU time for them (which counts the threads a driver renders on).
+// --gpu: the same through the Direct3D renderer, taken whatever the device, presenting into a
+// window of its own (so the figures include copying the changed parts into the swap chain).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,12 +22,15 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "headless/snapshot.hpp"
 #include "main/pages.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
 #include "runtime/ui_screen.hpp"
 #include "testing/test_fonts.hpp"
+#include "win32/window_renderer.hpp"
 
 namespace {
 
@@ -125,14 +131,12 @@ class NoClipboard final : public gui::Clipboard {
 
 struct LiveScreen {
   nuvra_setup::SetupApp app;
-  gui::SoftwareFrameRenderer renderer;
   gui::UiScreen<nuvra_setup::SetupApp, nuvra_setup::Message> screen;
   NoClipboard clipboard;
   gui::Clock::time_point now = gui::Clock::time_point{} + std::chrono::hours(1);
 
-  LiveScreen(const nuvra_setup::SetupApp& a, const gui::FontBook& fonts, float scale)
+  LiveScreen(const nuvra_setup::SetupApp& a, const gui::FontBook& fonts, float scale, gui::FrameRenderer& renderer)
       : app(a),
-        renderer(fonts),
         screen(app, [](const nuvra_setup::SetupApp& s) { return s.view(); },
                [](const nuvra_setup::SetupApp& s) { return s.theme(); }, {960, 640}, scale, context(fonts), renderer) {
     (void)screen.frame(now);
@@ -154,45 +158,65 @@ struct LiveScreen {
   double drawn_px = 0;
 };
 
-// The mean work per event times `per_second` events, as a percentage of a core.
-void print_share(const char* what, const Stats& each, double per_second) {
-  std::printf("%-44s %7.3f ms mean (best %.3f, median %.3f), %5.1f a second: %5.2f %% of a core\n", what, each.mean,
-              each.best, each.median, per_second, each.mean * per_second / 10.0);
+// User and kernel time of the whole process so far, in ms.
+double process_cpu_ms() {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  const auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+  };
+  return ms(kernel) + ms(user);
 }
 
-void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, int runs) {
+// `measure` that also takes the process's CPU time per run.
+template <class F>
+Stats measure_cpu(int runs, double& cpu_ms_each, F&& f) {
+  const double cpu0 = process_cpu_ms();
+  const Stats t = measure(runs, f);
+  cpu_ms_each = (process_cpu_ms() - cpu0) / runs;
+  return t;
+}
+
+// The mean work per event times `per_second` events, as a percentage of a core.
+void print_share(const char* what, const Stats& each, double per_second, double cpu_ms_each) {
+  std::printf("%-44s %7.3f ms mean (best %.3f, median %.3f), %5.1f a second: %5.2f %% of a core (process CPU %.3f ms: %5.2f %%)\n",
+              what, each.mean, each.best, each.median, per_second, each.mean * per_second / 10.0, cpu_ms_each,
+              cpu_ms_each * per_second / 10.0);
+}
+
+void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, int runs, gui::FrameRenderer& renderer) {
   using namespace nuvra_setup;
   namespace pf = gui::platform;
-  std::printf("\nmain-thread work at scale 1.5 (no blit):\n");
+  double cpu = 0;
   {
     SetupApp app = base;
     app.step = WizardStep::Install;
-    LiveScreen sc(app, fonts, 1.5f);
+    LiveScreen sc(app, fonts, 1.5f, renderer);
     gui::Rect input;
     for (const auto& e : sc.screen.ui().probe())
       if (e.kind == gui::WidgetKind::TextInput) input = e.bounds;
     sc.send(pf::ButtonPressed{gui::MouseButton::Left, input.center()});
     sc.send(pf::ButtonReleased{gui::MouseButton::Left, input.center()});
-    const Stats blink = measure(runs, [&] {
+    const Stats blink = measure_cpu(runs, cpu, [&] {
       sc.now = sc.screen.redraw_at().value_or(sc.now + gui::kCaretBlink);
       (void)sc.screen.frame(sc.now);
     });
-    print_share("Install page, focused, caret blinking", blink, 1000.0 / gui::kCaretBlink.count());
+    print_share("Install page, focused, caret blinking", blink, 1000.0 / gui::kCaretBlink.count(), cpu);
   }
   {
     SetupApp app = base;
     app.step = WizardStep::Apps;
-    LiveScreen sc(app, fonts, 1.5f);
+    LiveScreen sc(app, fonts, 1.5f, renderer);
     // Back and forth across the cards' rows, 4 px a move.
     std::vector<gui::Point> path;
     for (float y : {200.f, 360.f})
       for (float x = 260; x < 930; x += 4) path.push_back({x, y});
     std::size_t at = 0;
-    const Stats move = measure(std::max(runs, static_cast<int>(path.size())), [&] {
+    const Stats move = measure_cpu(std::max(runs, static_cast<int>(path.size())), cpu, [&] {
       sc.now += std::chrono::milliseconds(8);
       sc.send(pf::CursorMoved{path[at++ % path.size()]});
     });
-    print_share("pointer moving across the Choose-apps cards", move, 125);
+    print_share("pointer moving across the Choose-apps cards", move, 125, cpu);
     std::printf("  (%d of the moves changed the picture, each drawing %.1f %% of the window on average)\n", sc.frames,
                 sc.frames ? 100.0 * sc.drawn_px / sc.frames / (1440.0 * 960.0) : 0.0);
   }
@@ -202,15 +226,15 @@ void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, i
     app.resolved_dir = current_install_dir(app);
     app.steps = install_steps(install_request(app));
     app.install_status = InstallStatus::Installing{3};
-    LiveScreen sc(app, fonts, 1.5f);
-    const Stats tick = measure(runs, [&] {
+    LiveScreen sc(app, fonts, 1.5f, renderer);
+    const Stats tick = measure_cpu(runs, cpu, [&] {
       sc.now += std::chrono::milliseconds(100);
       sc.screen.rebuild();
       (void)sc.screen.frame(sc.now);
     });
-    print_share("install running, a 100 ms tick between steps", tick, 10);
-    const Stats check = measure(runs, [&] { (void)install_check(app); });
-    print_share("  of which the page's folder and space check", check, 10);
+    print_share("install running, a 100 ms tick between steps", tick, 10, cpu);
+    const Stats check = measure_cpu(runs, cpu, [&] { (void)install_check(app); });
+    print_share("  of which the page's folder and space check", check, 10, cpu);
   }
 }
 
@@ -219,9 +243,10 @@ void cpu_shares(const nuvra_setup::SetupApp& base, const gui::FontBook& fonts, i
 int main(int argc, char** argv) {
   using namespace nuvra_setup;
   int runs = 50;
-  bool split = false;
+  bool split = false, gpu = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--breakdown") == 0) split = true;
+    else if (std::strcmp(argv[i], "--gpu") == 0) gpu = true;
     else runs = std::max(1, std::atoi(argv[i]));
   }
   static gui::FontBook fonts;
@@ -285,6 +310,33 @@ int main(int argc, char** argv) {
     if (frame.pixels[frame.pixels.size() / 2] != 0) std::printf("?");
   });
   std::printf("a new 1440 x 960 frame alone (allocated, zeroed, freed): %.2f / %.2f ms\n", alloc.best, alloc.median);
-  cpu_shares(base, fonts, runs);
+  if (!gpu) {
+    std::printf("\nmain-thread work at scale 1.5 (no blit):\n");
+    gui::SoftwareFrameRenderer software(fonts);
+    cpu_shares(base, fonts, runs, software);
+    return 0;
+  }
+  auto window = gui::win32::Window::create({.size = {960, 640}, .title = "nuvra_view_bench"});
+  std::string error;
+  if (!window || !window.value()->make_presenter(error)) {
+    std::printf("no window: %s\n", window ? error.c_str() : window.error().c_str());
+    return 1;
+  }
+  gui::win32::WindowRenderer renderer(*window.value(), fonts, gui::RendererChoice::Auto, {.any_device = true});
+  if (!renderer.gpu()) {
+    std::printf("no Direct3D 11 renderer here\n");
+    return 1;
+  }
+  window.value()->present(gui::Surface(1, 1), {});  // shows the window
+  std::printf("\nmain-thread work at scale 1.5 through the Direct3D renderer (%s), presented:\n",
+              renderer.gpu()->description().c_str());
+  const gui::gpu::PresentStats before = renderer.gpu()->present_stats();
+  cpu_shares(base, fonts, runs, renderer);
+  const gui::gpu::PresentStats after = renderer.gpu()->present_stats();
+  std::printf("%llu presents copied %.1f %% of a 1440 x 960 frame each on average\n",
+              static_cast<unsigned long long>(after.presents - before.presents),
+              after.presents > before.presents ? 100.0 * static_cast<double>(after.copied_px - before.copied_px) /
+                                                     static_cast<double>(after.presents - before.presents) / (1440.0 * 960.0)
+                                               : 0.0);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/coverage_sinks.hpp"
+#include "render/draw.hpp"
 #include "render/raster.hpp"
 #include "render/software_renderer.hpp"
 #include "render/stroke.hpp"
@@ -360,6 +361,62 @@ TEST_F(Render, ImagesStretchWithLinearOrNearestFiltering) {
   list.commands.push_back(DrawImage{img, {0, 0, 4, 4}, 0.25f});
   r.render(list, s, 1);
   EXPECT_EQ(at(s, 3, 0) >> 24, 64u);
+}
+
+// Drawn a row at a time (taps worked out once, stretched rows shared, vertical lerps four at a
+// time), an image must come out bit for bit as the pixel-by-pixel definition, whole or redrawn
+// in parts, stretched up or down, opaque or not, through either filter.
+TEST_F(Render, StretchedImagesMatchThePixelByPixelDefinitionWholeOrInParts) {
+  const auto noise = [](int w, int h, bool opaque) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      px[i] = static_cast<std::uint8_t>(seed >> 24);
+      if (i % 4 == 3 && (opaque || i % 28 == 3)) px[i] = 255;  // some opaque pixels even when not opaque
+      if (!opaque && i % 36 == 7) px[i] = 0;
+    }
+    return ImageHandle::from_rgba(w, h, std::move(px));
+  };
+  struct Case {
+    int sw, sh, w, h;
+    bool opaque;
+    ImageFilter filter;
+  };
+  const Case cases[] = {
+      {192, 128, 301, 203, true, ImageFilter::Linear},  // a backdrop, stretched up
+      {37, 23, 10, 7, true, ImageFilter::Linear},       // shrunk
+      {7, 5, 31, 19, false, ImageFilter::Linear},       // translucent: blended, not copied
+      {5, 3, 17, 13, true, ImageFilter::Nearest},
+      {9, 11, 4, 26, false, ImageFilter::Nearest},
+      {1, 1, 9, 9, true, ImageFilter::Linear},
+      {3, 2, 3, 2, false, ImageFilter::Linear},  // its own size
+  };
+  SoftwareRenderer r(*fonts_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.w) + "x" +
+                 std::to_string(c.h) + (c.filter == ImageFilter::Nearest ? " nearest" : " linear"));
+    const ImageHandle img = noise(c.sw, c.sh, c.opaque);
+    const Surface expected = scale_image(img, c.w, c.h, c.filter);
+    DisplayList list;
+    list.commands.push_back(DrawImage{img, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, 1, c.filter});
+    Surface whole(c.w, c.h);
+    r.render(list, whole, 1);
+    EXPECT_EQ(whole.pixels, expected.pixels);
+    // Redrawn in bands and an odd corner, into a cleared frame.
+    Surface parts(c.w, c.h);
+    const int third = std::max(1, c.w / 3), half = std::max(1, c.h / 2);
+    for (const IRect& part : {IRect{0, 0, third, c.h}, IRect{third, 0, c.w, half}, IRect{third, half, c.w - 1, c.h},
+                              IRect{c.w - 1, half, c.w, c.h}})
+      r.render(list, parts, 1, part);
+    EXPECT_EQ(parts.pixels, expected.pixels);
+    // At an opacity: each pixel of the definition at that alpha, over nothing.
+    list.commands[0] = DrawImage{img, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, 0.6f, c.filter};
+    Surface faded(c.w, c.h);
+    r.render(list, faded, 1);
+    for (std::size_t i = 0; i < faded.pixels.size(); ++i)
+      ASSERT_EQ(faded.pixels[i], scale_px(expected.pixels[i], 153)) << "pixel " << i;
+  }
 }
 
 TEST_F(Render, TintReplacesEveryColourAndKeepsAlpha) {
