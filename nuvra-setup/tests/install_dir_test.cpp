@@ -158,6 +158,8 @@ TEST(ValidateInstallDir, ReservedDeviceNamesAreRefused) {
       {"C:\\COM1", "COM1"},
       {"C:\\lpt9.log", "lpt9.log"},
       {"C:\\COM\u00B9", "COM\u00B9"},
+      {"C:\\COM0", "COM0"},
+      {"C:\\Apps\\lpt0.txt\\x", "lpt0.txt"},
       {"C:\\CON .x", "CON .x"},
       {"C:\\conout$", "conout$"},
       {"\\\\?\\C:\\x\\NUL", "NUL"},
@@ -171,7 +173,7 @@ TEST(ValidateInstallDir, ReservedDeviceNamesAreRefused) {
             "\u201Ccon\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác.");
   TempDir tmp;
   const std::string t = utf8(tmp.path());
-  for (const char* fine : {"CONSOLE", "COM10", "COM0", "LPT", "xNUL", "NUL_", "AUXILIARY.txt", "com1x"}) {
+  for (const char* fine : {"CONSOLE", "COM10", "COM00", "LPT", "xNUL", "NUL_", "AUXILIARY.txt", "com1x"}) {
     EXPECT_TRUE(validate_install_dir(t + "\\" + fine, 0, Lang::En).ok()) << fine;
   }
 }
@@ -275,9 +277,53 @@ TEST(ValidateInstallDir, FreeSpace) {
 TEST(ValidateInstallDir, LongAndUnusualButValidFolders) {
   TempDir tmp;
   const std::string t = utf8(tmp.path());
-  EXPECT_TRUE(validate_install_dir(t + "\\" + std::string(200, 'a') + "\\" + std::string(200, 'b'), 0, Lang::En).ok());
+  const std::size_t longest = max_install_path_length();
+  ASSERT_GT(longest, t.size() + 60);
+  const std::string rest(longest - t.size() - 1 - 30 - 1, 'b');
+  EXPECT_TRUE(validate_install_dir(t + "\\" + std::string(30, 'a') + "\\" + rest, 0, Lang::En).ok());
   EXPECT_TRUE(validate_install_dir(t + "\\x\xED\xA0\x80y", 0, Lang::En).ok());  // lone surrogate: U+FFFD
   EXPECT_TRUE(validate_install_dir(t + "/mixed\\separators//x", 0, Lang::En).ok());
+}
+
+// Every file the install writes must fit within MAX_PATH, the longest (an icon in its subfolder)
+// written beside a taken name included: that leaves the folder 191 characters.
+TEST(ValidateInstallDir, NamesAndPathsTooLongForTheSuitesFiles) {
+  EXPECT_EQ(max_install_path_length(), 259u - 1 - std::string_view("icons\\nuvra-tep-trinh-chieu.ico").size() - 36);
+  TempDir tmp;
+  const std::string t = utf8(tmp.path());
+  const std::size_t longest = max_install_path_length();
+  const std::string at_most = t + "\\" + std::string(longest - t.size() - 1, 'x');
+  const std::string one_more = at_most + "y";
+  const std::string has = std::to_string(longest + 1), most = std::to_string(longest);
+  struct Case {
+    std::string text;
+    Lang lang;
+    std::string error;  // empty: passes
+  } cases[] = {
+      {at_most, Lang::En, ""},
+      {one_more, Lang::En,
+       "The folder path is too long: to leave room for the names of the Nuvra Office files, it can be at most " +
+           most + " characters (this one has " + has + ")."},
+      {one_more, Lang::Vi,
+       "Đường dẫn thư mục dài quá: để còn chỗ cho tên các tệp của Nuvra Office, nó chỉ được dài tối đa " + most +
+           " ký tự (đường dẫn này có " + has + ")."},
+      {"C:\\" + std::string(255, 'n'), Lang::En, "The folder path is too long: to leave room for the names of the Nuvra "
+                                               "Office files, it can be at most " + most + " characters (this one has 258)."},
+      {"C:\\" + std::string(256, 'n'), Lang::En, "Folder names cannot be longer than 255 characters."},
+      {"C:\\Apps\\" + std::string(300, 'n') + "\\x", Lang::Vi, "Tên thư mục không được dài quá 255 ký tự."},
+      // Counted in UTF-16 units, as the file system counts them, not in UTF-8 bytes.
+      {t + "\\" + [&] { std::string v; for (std::size_t i = t.size() + 1; i < longest; ++i) v += "\u1EC7"; return v; }(),
+       Lang::En, ""},
+      {"C:\\x\\" + std::string(30000, 'z'), Lang::En, "Folder names cannot be longer than 255 characters."},
+  };
+  for (const auto& c : cases) {
+    const StepResult result = validate_install_dir(c.text, 0, c.lang);
+    if (c.error.empty()) {
+      EXPECT_TRUE(result.ok()) << c.text.size() << ": " << error_of(result);
+    } else {
+      EXPECT_EQ(error_of(result), c.error) << c.text.size();
+    }
+  }
 }
 
 TEST(FreeSpace, ClimbsToTheNearestFolder) {

@@ -107,6 +107,41 @@ TEST(RunStep, PrepareRefusesAFolderOthersMayChangeThatHoldsTheirFiles) {
   EXPECT_FALSE(fs::exists(under_open));
 }
 
+// A Prepare that fails leaves none of the folders it made, and every folder that was there before.
+TEST(RunStep, AFailedPrepareRemovesTheFoldersItMadeOnly) {
+  TempDir scratch(L"prepclean");
+  const auto names_in = [](const fs::path& folder) {
+    std::vector<std::wstring> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().native());
+    return names;
+  };
+
+  // Too deep for the system: the first folders are made, then the making fails.
+  const fs::path before = scratch.path() / L"was here";
+  fs::create_directories(before);
+  fs::path deep = before;
+  for (int i = 0; i < 160; ++i) deep /= std::wstring(250, static_cast<wchar_t>(L'a' + i % 26));
+  auto result = run_step(request_for(deep), {InstallStep::Prepare});
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(fs::is_directory(before));
+  EXPECT_TRUE(names_in(before).empty());
+
+  // The folder was there, its icons folder was not, and the probe cannot be written.
+  const fs::path blocked = scratch.path() / L"blocked";
+  fs::create_directories(blocked / L".nuvra-write-test");
+  write_text(blocked / L"mine.txt", "kept");
+  result = run_step(request_for(blocked), {InstallStep::Prepare});
+  ASSERT_FALSE(result.ok());
+  EXPECT_FALSE(fs::exists(blocked / L"icons"));
+  EXPECT_TRUE(fs::is_directory(blocked / L".nuvra-write-test"));
+  EXPECT_EQ(read_file(blocked / L"mine.txt"), "kept");
+
+  // An icons folder that was there stays too, empty as it is.
+  fs::create_directories(blocked / L"icons");
+  ASSERT_FALSE(run_step(request_for(blocked), {InstallStep::Prepare}).ok());
+  EXPECT_TRUE(fs::is_directory(blocked / L"icons"));
+}
+
 TEST(RunStep, ExtractOverARunningProgramAndRetry) {
   TempDir scratch(L"extract");
   const fs::path dir = scratch.path();

@@ -6,6 +6,7 @@
 # 3. With no arguments the wizard's window is 960 x 640, and the X window carries its icons as
 #    _NET_WM_ICON (32 and 16 px images from the program's icon group).
 # 4. When its window cannot be made it writes one "Error: " line to standard error and exits 1.
+# 5. An invalid settings file is warned about once per start.
 set -euo pipefail
 exe=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -99,5 +100,23 @@ if [ $code != 1 ] || [ "$errors" != 1 ] || ! grep -q '^Error: the window could n
   echo "FAIL: without a display: exit $code, stderr:"; cat "$out/stderr"; fail=1
 else
   echo "no display: exit 1, $(grep '^Error: ' "$out/stderr")"
+fi
+# The user's settings are read once per start: an invalid file is warned about once, here by a
+# run that ends at the window (after boot). The file goes into a copy of the prefix of its own.
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/nuvra-prefix.XXXXXX")
+cp -a "${NUVRA_BUILD_DIR:-$here/../../build}/wineprefix/." "$prefix/"
+roaming=$(find "$prefix/drive_c/users" -mindepth 3 -maxdepth 3 -type d -path '*/AppData/Roaming' ! -path '*/Public/*' | head -1)
+mkdir -p "$roaming/Nuvra Office"
+printf 'lang = 5\n' >"$roaming/Nuvra Office/settings.toml"
+set +e
+env -u DISPLAY NUVRA_WINEPREFIX="$prefix" NUVRA_FRESH_PREFIX=0 "$run" "$exe" >/dev/null 2>"$out/settings.err"
+set -e
+WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+rm -rf "$prefix" "$prefix.lock"
+warnings=$(grep -c 'settings.toml không hợp lệ' "$out/settings.err" || true)
+if [ "$warnings" != 1 ]; then
+  echo "FAIL: an invalid settings file gave $warnings warnings, not 1:"; cat "$out/settings.err"; fail=1
+else
+  echo "invalid settings: one warning"
 fi
 exit $fail

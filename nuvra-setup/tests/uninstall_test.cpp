@@ -238,7 +238,8 @@ TEST_F(Uninstall, FoldersAndLinksBearingSuiteNamesAreLeftAlone) {
 }
 
 // An install folder reached through a link (itself one, or below one) is another folder's: nothing
-// is removed, neither there nor in the registry and the Start menu, and the log says why.
+// is removed, neither there nor in the registry and the Start menu, and the outcome and the log say
+// why.
 TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
   TempDir scratch(L"un-linkdir");
   const fs::path real = scratch.path() / L"Real" / L"Nuvra Office";
@@ -262,7 +263,9 @@ TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
     SCOPED_TRACE(to_utf8(c.dir.native()));
     RegRecorder reg;
     Capture capture;
-    EXPECT_TRUE(uninstall_with(to_utf8(c.dir.native()), c.lang, reg.runner()).ok());
+    const StepResult result = uninstall_with(to_utf8(c.dir.native()), c.lang, reg.runner());
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error->ends_with(to_utf8(c.dir.native()) + c.says + ".")) << *result.error;
     EXPECT_TRUE(reg.runs.empty());
     for (const char* name : kSuiteFiles) EXPECT_EQ(read_file(real / P(name)), "x") << name;
     for (const auto& icon : icon_paths(real)) EXPECT_TRUE(fs::exists(icon));
@@ -276,6 +279,37 @@ TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
   remove_link(scratch.path() / L"linkdir");
   remove_link(scratch.path() / L"linkparent");
   fs::remove_all(*start);
+}
+
+// A file the suite writes that the uninstall does not remove (the write probe of a Prepare cut short)
+// keeps the folder: the outcome names it in the language, and the one record is a warning instead
+// of "removed".
+TEST_F(Uninstall, SuiteFilesLeftBehindMakeTheOutcomeIncomplete) {
+  TempDir scratch(L"un-left");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
+  fill_install(dir);
+  write_text(dir / L".nuvra-write-test", "ok");
+  const struct {
+    Lang lang;
+    std::string says;
+  } cases[] = {
+      {Lang::Vi, "Không xoá được các tệp Nuvra Office này trong "},
+      {Lang::En, "Could not remove these Nuvra Office files in "},
+  };
+  for (const auto& c : cases) {
+    Capture capture;
+    const StepResult result = uninstall_with(to_utf8(dir.native()), c.lang, no_reg());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(*result.error, c.says + to_utf8(dir.native()) + ": .nuvra-write-test.");
+    EXPECT_EQ(capture.of(kInstallTarget), (std::vector<Record>{{std::string(kInstallTarget), Level::Warn, *result.error}}));
+  }
+  EXPECT_EQ(names_in(dir), std::vector<std::wstring>{L".nuvra-write-test"});
+  EXPECT_TRUE(pending_deletions().empty());
+
+  // Once it is gone, the next uninstall completes.
+  fs::remove(dir / L".nuvra-write-test");
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
+  EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {

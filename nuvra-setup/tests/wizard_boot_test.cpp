@@ -9,6 +9,7 @@
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
 #include "install/win_path.hpp"
+#include "log/log.hpp"
 #include "main/artwork.hpp"
 #include "main/state.hpp"
 #include "settings/settings.hpp"
@@ -131,6 +132,30 @@ TEST(Boot, LanguageFromTheUsersSettingsNothingWritten) {
   EXPECT_EQ(app.lang, Lang::En);
   EXPECT_FALSE(app.palette.dark);
   EXPECT_EQ(test_support::read_file(*dir / L"settings.toml"), text);
+  fs::remove(*dir / L"settings.toml");
+}
+
+// The program reads the settings once at start and hands boot their language: boot then reads no
+// file, so an invalid one is warned about once, not again by boot.
+TEST(Boot, TheLanguageReadAtStartIsNotReadAgain) {
+  const auto dir = nuvra_core::settings_dir();
+  ASSERT_TRUE(dir);
+  fs::create_directories(*dir);
+  test_support::write_text(*dir / L"settings.toml", "lang = 5\n");
+  {
+    nuvra_core::log::Capture capture;
+    LaunchFlags given = flags(false, false);
+    given.settings_lang = Lang::En;
+    auto [app, task] = SetupApp::boot(given);
+    EXPECT_EQ(app.lang, Lang::En);
+    EXPECT_TRUE(capture.of(nuvra_core::log::kSettingsTarget).empty());
+  }
+  {
+    nuvra_core::log::Capture capture;
+    auto [app, task] = SetupApp::boot(flags(false, false));
+    EXPECT_EQ(app.lang, Lang::Vi);
+    EXPECT_EQ(capture.of(nuvra_core::log::kSettingsTarget).size(), 1u);
+  }
   fs::remove(*dir / L"settings.toml");
 }
 

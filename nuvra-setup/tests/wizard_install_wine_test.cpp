@@ -11,6 +11,7 @@
 #include "install/win_path.hpp"
 #include "main/engine_calls.hpp"
 #include "main/state.hpp"
+#include "folder_link.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 #include "wizard_tasks.hpp"
@@ -74,6 +75,22 @@ TEST(WizardWine, InstallThenUninstallThroughUpdate) {
   EXPECT_TRUE(fs::is_regular_file(target / L"settings-default.toml"));
   EXPECT_EQ(install_location(), target.native());
   EXPECT_EQ(installed_location(), target);
+
+  // Opened for a link to the installation, the uninstall window removes nothing, and ends on the
+  // incomplete page with the reason in its language.
+  const fs::path link = scratch.path() / L"linkdir";
+  ASSERT_TRUE(make_folder_link(link, target));
+  SetupApp through;
+  through.uninstall_mode = true;
+  through.lang = Lang::En;
+  through.dir = link;
+  drive_on_threads(through, through.update(Message::Uninstall{}));
+  EXPECT_EQ(through.uninstall_status,
+            UninstallStatus(UninstallStatus::Incomplete{"Nothing removed: " + win_path::display(link) +
+                                                        " is a link or lies behind one."}));
+  EXPECT_TRUE(fs::is_regular_file(target / L"nuvra-pdf.exe"));
+  EXPECT_EQ(install_location(), target.native());
+  remove_link(link);
 
   // The uninstall window of the same program removes it again.
   SetupApp remover;

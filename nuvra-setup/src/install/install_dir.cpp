@@ -38,7 +38,7 @@ bool is_forbidden(wchar_t c) {
          c == L'|' || c == L'%';
 }
 
-// CON, PRN, AUX, NUL, COM1-9, LPT1-9 (the digits ¹²³ too), CONIN$, CONOUT$: Windows opens the device
+// CON, PRN, AUX, NUL, COM0-9, LPT0-9 (the digits ¹²³ too), CONIN$, CONOUT$: Windows opens the device
 // for such a name in any folder, whatever extension follows.
 bool is_device_name(std::wstring_view name) {
   std::wstring_view base = name.substr(0, name.find(L'.'));
@@ -52,7 +52,26 @@ bool is_device_name(std::wstring_view name) {
   }
   if (upper.size() != 4 || !(upper.starts_with(L"COM") || upper.starts_with(L"LPT"))) return false;
   const wchar_t digit = upper[3];
-  return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+  return (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+}
+
+// The longest a component may be, in UTF-16 units, on the file systems Windows installs onto.
+constexpr std::size_t kMaxComponent = 255;
+// The longest full path the install may write, without its terminating NUL: shell links hold their
+// target and icon in MAX_PATH buffers, and file calls stop there too where the system has long
+// paths turned off.
+constexpr std::size_t kMaxWrittenPath = MAX_PATH - 1;
+// A file written where its name is taken goes first beside it, under the name followed by
+// "." pid "-" counter ".tmp": at most 10 and 20 digits.
+constexpr std::size_t kBesideNameReserve = 1 + 10 + 1 + 20 + 4;
+
+// The longest name, relative to the install folder, of a file the install writes: the icons in
+// their subfolder, the programs, the uninstaller and the default settings.
+std::size_t longest_written_name() {
+  std::size_t longest = kUninstallerName.size();
+  for (const auto& icon : ICON_FILES) longest = std::max(longest, 6 + icon.name.size());  // "icons\"
+  for (const auto app : nuvra_core::ALL_APPS) longest = std::max(longest, exe_name(app).size());
+  return std::max(longest, std::string_view("settings-default.toml").size());
 }
 
 struct FileId {
@@ -305,6 +324,22 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
                                    : "\u201C" + name + "\u201D is a name Windows keeps for a device. Choose another folder name.");
   }
 
+  for (const auto& c : win_path::components(path)) {
+    if (c.kind == win_path::ComponentKind::Normal && c.text.size() > kMaxComponent) {
+      return StepResult::failure(pick(lang, "Tên thư mục không được dài quá 255 ký tự.",
+                                      "Folder names cannot be longer than 255 characters."));
+    }
+  }
+  if (const std::size_t longest = max_install_path_length(); path.native().size() > longest) {
+    const std::string most = std::to_string(longest), has = std::to_string(path.native().size());
+    return StepResult::failure(
+        lang == Lang::Vi
+            ? "Đường dẫn thư mục dài quá: để còn chỗ cho tên các tệp của Nuvra Office, nó chỉ được dài tối đa " +
+                  most + " ký tự (đường dẫn này có " + has + ")."
+            : "The folder path is too long: to leave room for the names of the Nuvra Office files, it can be at most " +
+                  most + " characters (this one has " + has + ").");
+  }
+
   const fs::path root = win_path::topmost(path);
   if (!path_exists(root)) {
     return StepResult::failure(std::string(pick(lang, "Không tìm thấy ổ đĩa", "Drive not found:")) + " " +
@@ -331,6 +366,11 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   }
 
   return StepResult::success();
+}
+
+std::size_t max_install_path_length() {
+  // The folder, a separator, the longest name and what a write beside a taken name adds.
+  return kMaxWrittenPath - 1 - longest_written_name() - kBesideNameReserve;
 }
 
 std::optional<fs::path> link_on_path(const fs::path& folder) {

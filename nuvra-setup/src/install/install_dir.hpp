@@ -36,8 +36,13 @@ bool dir_has_entries(const std::filesystem::path& folder);
 // The first failing check's message in the language, or success.
 StepResult validate_install_dir(std::string_view folder, std::uint64_t required, Lang lang);
 
-// Every check of validate_install_dir but the free space: the path's form, drive, kind and place.
+// Every check of validate_install_dir but the free space: the path's form, the length of its names
+// and of itself, drive, kind and place.
 StepResult validate_install_path(std::string_view folder, Lang lang);
+
+// The longest install folder, in UTF-16 units, that leaves room for every file the install writes
+// within MAX_PATH, a file written beside a taken name included.
+std::size_t max_install_path_length();
 
 // The folder itself or the nearest of its existing parents that is a link, a junction or any other
 // reparse point: writes below it would land wherever it points. None when there is none.

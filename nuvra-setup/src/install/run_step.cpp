@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
@@ -37,7 +38,26 @@ fs::path join(const fs::path& base, std::string_view utf8) {
 
 StepResult fail(const std::error_code& error) { return StepResult::failure(io_error_string(error)); }
 
-StepResult prepare(const InstallRequest& request) {
+// `folder` and those of its parents that are not there yet, deepest first: what making it makes.
+std::vector<fs::path> missing_folders(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (std::optional<fs::path> at = folder; at && !at->empty(); at = win_path::parent(*at)) {
+    if (entry_by_name(*at).kind != EntryByName::Missing) break;
+    missing.push_back(*at);
+  }
+  return missing;
+}
+
+// Removes those of `folders` that are plain empty folders now, in order: a failed Prepare leaves no
+// empty folders of its own behind, and never touches one that was there before it.
+void remove_made_folders(const std::vector<fs::path>& folders) {
+  for (const auto& folder : folders) {
+    const EntryByName entry = entry_by_name(folder);
+    if (entry.kind == EntryByName::Plain && entry.folder) RemoveDirectoryW(folder.c_str());
+  }
+}
+
+StepResult make_install_folders(const InstallRequest& request) {
   const fs::path& dir = request.dir;
   if (const auto error = create_install_dir(dir)) {
     if (auto refused = install_dir_refusal_text(error, request.lang)) return StepResult::failure(std::move(*refused));
@@ -51,6 +71,13 @@ StepResult prepare(const InstallRequest& request) {
   }
   (void)delete_file(probe);
   return StepResult::success();
+}
+
+StepResult prepare(const InstallRequest& request) {
+  const std::vector<fs::path> missing = missing_folders(win_path::join(request.dir, L"icons"));
+  StepResult result = make_install_folders(request);
+  if (!result.ok()) remove_made_folders(missing);
+  return result;
 }
 
 // The payload file's bytes into `out`: an embedded one unpacked on all cores, each block written at

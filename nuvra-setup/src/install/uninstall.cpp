@@ -23,6 +23,7 @@
 #include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
+#include "texts/texts.hpp"
 #include "texts/app_id.hpp"
 #include "unicode/utf.hpp"
 
@@ -126,9 +127,32 @@ void delete_own_copy() {
   }
 }
 
+// The plain files that the folder lists, in listing order.
+std::vector<fs::path> plain_files_in(const fs::path& dir) {
+  std::vector<fs::path> found;
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do {
+    if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      found.push_back(win_path::join(dir, fs::path(entry.cFileName)));
+    }
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return found;
+}
+
+// A plain file by its name, as the folder lists it (a file held open still shows).
+bool is_plain_file_by_name(const fs::path& path) {
+  const EntryByName entry = entry_by_name(path);
+  return entry.kind == EntryByName::Plain && !entry.folder;
+}
+
 // The suite's files in `dir`, the uninstaller last, then its emptied folders. What is in use goes at
-// the next restart, and then so do the folders.
-void remove_install_files(const fs::path& dir) {
+// the next restart, and then so do the folders. Gives the suite's files that are still there and
+// not scheduled for the restart either.
+std::vector<fs::path> remove_install_files(const fs::path& dir) {
   std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
   files.push_back(win_path::join(dir, L"settings-default.toml"));
@@ -139,18 +163,41 @@ void remove_install_files(const fs::path& dir) {
   for (auto& left : leftovers(dir)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, fs::path(std::wstring(kUninstallerName))));
 
-  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
+  // Only plain files go: a folder or link bearing a suite file's name is not the suite's.
   bool reboot_pending = false;
+  std::vector<fs::path> remaining;
   for (const auto& file : files) {
-    if (delete_plain_file(file) == PlainDelete::InUse) {
+    const PlainDelete outcome = delete_plain_file(file);
+    if (outcome == PlainDelete::InUse) {
       delete_at_reboot(file);
       reboot_pending = true;
+    } else if (outcome != PlainDelete::NotPlain && is_plain_file_by_name(file)) {
+      remaining.push_back(file);
     }
   }
   for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
     if (!is_folder(folder) || is_link(folder)) continue;
     if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
   }
+  // A folder kept by nothing but files the suite writes (one the list above does not know, as a
+  // write probe left by a crash) is not removed either.
+  if (remaining.empty() && !reboot_pending && is_folder(dir) && holds_only_suite_files(dir)) {
+    remaining = plain_files_in(dir);
+    for (auto& icon : plain_files_in(win_path::join(dir, L"icons"))) remaining.push_back(std::move(icon));
+  }
+  return remaining;
+}
+
+// Why the uninstall is not complete: the files named, at most three of them.
+std::string files_left_text(Lang lang, const fs::path& dir, const std::vector<fs::path>& left) {
+  std::string names;
+  for (std::size_t i = 0; i < left.size() && i < 3; ++i) {
+    if (i > 0) names += ", ";
+    names += win_path::display(left[i].filename());
+  }
+  if (left.size() > 3) names += ", …";
+  return pick(lang, "Không xoá được các tệp Nuvra Office này trong ", "Could not remove these Nuvra Office files in ") +
+         win_path::display(dir) + ": " + names + ".";
 }
 
 }  // namespace
@@ -168,11 +215,11 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
   if (nuvra_core::files::has_link_on_path(dir)) {
     // The files there belong to whatever the link leads to.
     const std::string shown = win_path::display(dir);
-    nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
-                          lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"
-                                           : "Nothing removed: " + shown + " is a link or lies behind one");
+    const std::string reason = lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"
+                                                : "Nothing removed: " + shown + " is a link or lies behind one";
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget, reason);
     delete_own_copy();
-    return StepResult::success();
+    return StepResult::failure(reason + ".");
   }
   // Another copy of the program, one left in Downloads say, removes its own folder's files only:
   // the registration and links belong to the installation that is registered.
@@ -190,8 +237,13 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
                                                  shown + " are removed, its registration and shortcuts stay");
   }
 
-  remove_install_files(dir);
+  const std::vector<fs::path> left = remove_install_files(dir);
   delete_own_copy();
+  if (!left.empty()) {
+    std::string reason = files_left_text(lang, dir, left);
+    nuvra_core::log::warn(nuvra_core::log::kInstallTarget, reason);
+    return StepResult::failure(std::move(reason));
+  }
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
                         std::string(lang == Lang::Vi ? "Đã gỡ Nuvra Office" : "Nuvra Office removed") + " (" +

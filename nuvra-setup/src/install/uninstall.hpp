@@ -18,9 +18,11 @@ RegRunner system_reg_runner();
 
 // Removes the registry entries of all five apps, the Start-menu folder, the desktop links in both
 // languages, the installed files and leftovers of `dir` (UTF-8 text) and its empty folders, and
-// logs one info record in the language. Always success. The registry entries and links go only
-// when `dir` is the registered installation or none is registered; a folder reached through a
-// link is left whole. Either case is logged as a warning.
+// logs one info record in the language. The registry entries and links go only when `dir` is the
+// registered installation or none is registered; a folder reached through a link is left whole.
+// Either case is logged as a warning. Success unless the link left everything in place or suite
+// files stay that are not scheduled for the restart either: then the reason, in the language, is
+// the failure (and the one record, a warning).
 StepResult uninstall_task(std::string_view dir, Lang lang);
 
 // The same with the `reg` runs going to `reg`.

@@ -34,7 +34,7 @@ std::pair<SetupApp, gui::Task<Message>> SetupApp::boot(LaunchFlags flags) {
   SetupApp app;
   app.dir = std::move(flags.dir);
   app.uninstall_mode = flags.uninstall;
-  app.lang = nuvra_core::Settings::load().lang;
+  app.lang = flags.settings_lang ? *flags.settings_lang : nuvra_core::Settings::load().lang;
   app.palette = brand_palette();
   if (!flags.uninstall) app.existing_install = installed_location();
   app.selected.assign(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end());

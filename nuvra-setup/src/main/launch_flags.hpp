@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "texts/app_id.hpp"
+#include "texts/lang.hpp"
 
 namespace nuvra_setup {
 
@@ -18,6 +19,9 @@ struct LaunchFlags {
   bool uninstall = false;         // --uninstall
   bool update = false;            // --cap-nhat; never together with uninstall
   std::optional<AppId> open_app;  // --mo <program stem>
+  // Not from the command line: the language of the user's settings, read once at start together
+  // with the renderer choice, so that an invalid file is warned about once. None: boot reads it.
+  std::optional<nuvra_core::Lang> settings_lang = std::nullopt;
 
   bool operator==(const LaunchFlags&) const = default;
 };

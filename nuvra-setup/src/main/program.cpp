@@ -90,8 +90,10 @@ int setup_main() {
   if (!nuvra_ui::register_fonts(fonts))
     nuvra_core::log::error(nuvra_core::log::kSetupTarget, "an embedded font face was refused");
   gui::AppSettings settings = app_settings(fonts);
-  if (nuvra_core::Settings::load().renderer == nuvra_core::RendererChoice::Cpu)
-    settings.renderer = gui::RendererChoice::Cpu;
+  // Read once: the renderer is chosen here, the language goes to boot.
+  const nuvra_core::Settings user = nuvra_core::Settings::load();
+  if (user.renderer == nuvra_core::RendererChoice::Cpu) settings.renderer = gui::RendererChoice::Cpu;
+  launch.flags.settings_lang = user.lang;
   return finish_run(gui::win32::run(setup_application(), std::move(launch.flags), settings, std::move(desc)));
 }
 

@@ -82,7 +82,7 @@ struct UninstallStatus {
   struct Done {
     bool operator==(const Done&) const = default;
   };
-  // The uninstall reported a failure text; the uninstall task never does today.
+  // The uninstall left the suite in place or some of its files behind; the text says which.
   struct Incomplete {
     std::string text;
     bool operator==(const Incomplete&) const = default;

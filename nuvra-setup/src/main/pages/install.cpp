@@ -62,9 +62,11 @@ El progress_card(const SetupApp& app, std::size_t index) {
   return card_box(p, gui::column<Message>(std::move(top), std::move(bar)).spacing(8));
 }
 
+// The text takes the rest of the row, so that a long one (a system text with a path) wraps.
 El failure_box(const Palette& p, const std::string& text) {
-  return gui::container<Message>(
-             gui::row<Message>(nuvra_ui::icon("warning", 18, p.danger), colored_text(text, 13, p.text)).spacing(10))
+  gui::Text message = colored_text(text, 13, p.text);
+  message.width(Fill);
+  return gui::container<Message>(gui::row<Message>(nuvra_ui::icon("warning", 18, p.danger), std::move(message)).spacing(10))
       .width(Fill)
       .padding(14)
       .style(accent_tint_style(p.danger));
@@ -124,7 +126,9 @@ El location_card(const SetupApp& app, const InstallCheck& check) {
                  .spacing(6)
                  .align_y(gui::Align::Center));
   } else {
-    col.push(gui::row<Message>(nuvra_ui::icon("warning", 14, p.danger), colored_text(*check.result.error, 12, p.danger))
+    gui::Text problem = colored_text(*check.result.error, 12, p.danger);
+    problem.width(Fill);
+    col.push(gui::row<Message>(nuvra_ui::icon("warning", 14, p.danger), std::move(problem))
                  .spacing(6)
                  .align_y(gui::Align::Center));
   }
