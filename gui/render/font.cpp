@@ -184,9 +184,19 @@ void FontBook::Impl::shape(std::string_view text, const TextStyle& style, float 
           next_start = j;
           continue;
         }
-        if (have_word && fit_end > line_begin && x + units[j].advance > limit) {
-          broke = true;
-          break;
+        if (x + units[j].advance > limit) {
+          if (have_word && fit_end > line_begin) {
+            broke = true;
+            break;
+          }
+          // The line's first word alone is wider than the line (a long path, say): it is broken
+          // between characters, so that nothing runs past the bound.
+          if (j > line_begin) {
+            fit_end = next_start = j;
+            fit_width = x;
+            broke = true;
+            break;
+          }
         }
         x += units[j++].advance;
       }

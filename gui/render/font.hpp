@@ -61,7 +61,7 @@ class FontBook {
   std::size_t fallback_count() const;
 
   // Lays text out at `scale` (device px per logical px), wrapping at word boundaries when the
-  // width is bounded; a word wider than the width stays whole and overflows. "\n" starts a new
+  // width is bounded; a word wider than the width is broken between characters. "\n" starts a new
   // line, spaces at a line's end count for nothing. Empty text is one empty line. Sizes come
   // back in logical px. The text must be UTF-8 in NFC.
   TextLayout layout(std::string_view text, const TextStyle& style,

@@ -10,7 +10,9 @@
 //   close_veto(state)    why the window must not close in this state, or none: while it gives a
 //                        reason, a close request from the window system (its close command, the
 //                        taskbar, the end of the session) is refused and the program runs on.
-// Empty title, subscription and close_veto hooks mean no title, no subscription, no veto.
+//   activated(state)     the message for the window becoming the active one again, or none.
+// Empty title, subscription, close_veto and activated hooks mean no title, no subscription, no
+// veto, no message.
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +35,7 @@ struct Application {
   std::function<Theme(const State&)> theme;
   std::function<Subscription<Msg>(const State&)> subscription;
   std::function<std::optional<std::string>(const State&)> close_veto;
+  std::function<std::optional<Msg>(const State&)> activated = {};
 };
 
 // Auto: the GPU renderer when a device and swap chain can be made, else the software one.

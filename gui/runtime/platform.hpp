@@ -48,9 +48,11 @@ struct TextTyped { std::string text; };
 struct FocusLost {};
 struct ScaleChanged { float scale; };
 struct CloseRequested {};
+// The window became the active one again: the user may have changed things elsewhere meanwhile.
+struct Activated {};
 
 using Event = std::variant<CursorMoved, CursorLeft, ButtonPressed, ButtonReleased, WheelScrolled, KeyPressed,
-                           KeyReleased, TextTyped, FocusLost, ScaleChanged, CloseRequested>;
+                           KeyReleased, TextTyped, FocusLost, ScaleChanged, CloseRequested, Activated>;
 
 enum class CursorIcon { Arrow, Text, Hand };
 

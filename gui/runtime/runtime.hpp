@@ -44,6 +44,8 @@ struct LoopHooks {
   std::function<bool(const State&)> dark;  // the theme's mode
   std::function<Subscription<Msg>(const State&)> subscription;
   std::function<std::optional<std::string>(const State&)> close_veto;  // empty: never refused
+  // The message for the window becoming active again, or none; empty: none.
+  std::function<std::optional<Msg>(const State&)> activated = {};
 };
 
 template <class State, class Msg>
@@ -86,6 +88,13 @@ class Runtime {
       }
       if (auto* s = std::get_if<platform::ScaleChanged>(&event)) {
         screen_.rescale(s->scale);
+        continue;
+      }
+      if (std::holds_alternative<platform::Activated>(event)) {
+        if (hooks_.activated) {
+          if (auto m = hooks_.activated(state_)) queue_.push_back(std::move(*m));
+        }
+        drain_queue();
         continue;
       }
       std::vector<Msg> published;

@@ -51,7 +51,8 @@ std::optional<RunError> run(const Application<State, Msg, Flags>& app, Flags fla
   Window& platform = *window.value();
   LayoutContext context{settings.fonts, platform.scale(), settings.default_text};
   UiScreen<State, Msg> screen(state, app.view, app.theme, window_desc.size, platform.scale(), context, renderer);
-  Runtime<State, Msg> runtime(state, LoopHooks<State, Msg>{app.update, title, dark, subscription, close_veto},
+  Runtime<State, Msg> runtime(state,
+                              LoopHooks<State, Msg>{app.update, title, dark, subscription, close_veto, app.activated},
                               platform, *pool.value(), screen);
   runtime.start(std::move(boot_task));
   runtime.run();

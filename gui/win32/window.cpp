@@ -361,6 +361,9 @@ struct Window::Impl {
         // the capture go on purpose; its release is given back when the move ends.)
         if (reinterpret_cast<HWND>(lp) != hwnd && !moving) cancel_presses();
         return 0;
+      case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE) events.push_back(platform::Activated{});
+        break;
       case WM_KILLFOCUS:
         joiner.reset();
         cancel_presses();

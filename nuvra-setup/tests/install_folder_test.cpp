@@ -179,20 +179,28 @@ TEST(InstallFolderAccess, CreateInstallDirMakesTheFolderButNeverThroughALink) {
   if (!RemoveDirectoryW(link.c_str())) DeleteFileW(link.c_str());
 }
 
-TEST(SpaceNeeded, AddsWhatEachWriteTakesOverWhatItFreesPlusTheLargestBesideItsOldCopy) {
+// The peak over the writes in their order: a file written beside its old copy coexists with that
+// copy and with what the writes before it added, never with what later ones add.
+TEST(SpaceNeeded, IsThePeakOverTheWritesInTheirOrder) {
   struct Case {
+    const char* what;
     std::vector<FileWrite> writes;
     std::uint64_t needed;
   } cases[] = {
-      {{}, kMiB2},
-      {{{100, 0, false}, {50, 0, false}}, 150 + kMiB2},                     // a fresh folder
-      {{{100, 100, true}, {50, 50, true}}, 100 + kMiB2},                     // a reinstall: the largest .new
-      {{{120, 100, true}, {50, 50, true}}, 20 + 120 + kMiB2},                // a larger update
-      {{{80, 100, true}, {50, 0, false}}, 50 + 80 + kMiB2},                  // a smaller one frees nothing early
-      {{{100, 100 + 40, true}}, 100 + kMiB2},                                // a broken run's .new is freed
-      {{{30, 0, false}, {10, 10, false}}, 30 + kMiB2},                       // moved aside; overwritten in place
+      {"nothing", {}, kMiB2},
+      {"a fresh folder", {{100, 0, false}, {50, 0, false}}, 150 + kMiB2},
+      {"a reinstall: the largest file beside its old copy", {{100, 100, true}, {50, 50, true}}, 100 + kMiB2},
+      {"a larger update", {{120, 100, true}, {50, 50, true}}, 120 + kMiB2},
+      {"the same, the larger file last", {{50, 50, true}, {120, 100, true}}, 120 + kMiB2},
+      {"what a smaller file frees serves the next", {{80, 100, true}, {50, 0, false}}, 80 + kMiB2},
+      {"a new file, then one beside its old copy", {{50, 0, false}, {100, 100, true}}, 150 + kMiB2},
+      {"the same, the other way round", {{100, 100, true}, {50, 0, false}}, 100 + kMiB2},
+      {"a broken run's .new is freed after the rename", {{100, 100 + 40, true}, {60, 0, false}}, 100 + kMiB2},
+      {"a retry over part of an install: the written ones again, then the rest",
+       {{70, 70, true}, {40, 40, true}, {90, 0, false}, {20, 0, false}}, 110 + kMiB2},
+      {"moved aside; overwritten in place", {{30, 0, false}, {10, 10, false}}, 30 + kMiB2},
   };
-  for (const auto& c : cases) EXPECT_EQ(space_needed(c.writes), c.needed);
+  for (const auto& c : cases) EXPECT_EQ(space_needed(c.writes), c.needed) << c.what;
 }
 
 TEST(SpaceNeeded, CountsTheUninstallerAndWhatTheFolderHolds) {
@@ -219,10 +227,17 @@ TEST(SpaceNeeded, CountsTheUninstallerAndWhatTheFolderHolds) {
   for (const auto& icon : ICON_FILES) file_of_size(dir / L"icons" / unicode::to_wide(icon.name), icon.data.size());
   EXPECT_EQ(space_needed(none), uninstaller + kMiB2);
 
-  // An older, smaller uninstaller and a broken run's .new.
+  // An older, smaller uninstaller and a broken run's .new: both stay until the new copy is complete.
   file_of_size(dir / L"Go cai dat Nuvra Office.exe", uninstaller - 1000);
   file_of_size(dir / L"Go cai dat Nuvra Office.new", 400);
-  EXPECT_EQ(space_needed(none), 600 + uninstaller + kMiB2);
+  EXPECT_EQ(space_needed(none), uninstaller + kMiB2);
+
+  // The programs come before the uninstaller: it is written beside its old copy after them, while
+  // an old program replaced by a new one of the same size adds nothing past its own write.
+  file_of_size(dir / L"nuvra-vanban.exe", size_of("nuvra-vanban.exe"));
+  EXPECT_EQ(space_needed(vanban), std::max(size_of("nuvra-vanban.exe"), uninstaller) + kMiB2);
+  fs::remove(dir / L"nuvra-vanban.exe");
+  EXPECT_EQ(space_needed(vanban), size_of("nuvra-vanban.exe") + uninstaller + kMiB2);
 }
 
 TEST(NormalizeInstallDir, AFolderOfOnlyTheSuitesFilesIsKept) {

@@ -201,6 +201,28 @@ TEST_F(InstallPage, FailureShowsInItsBoxAndTheFolderMessageUnderTheInput) {
   EXPECT_EQ(texts_starting(ui, "Về mặc định (").size(), 1u);
 }
 
+// A long failure (a system text with a long path) and a long folder message wrap inside the window,
+// a path too long for one line broken between its characters.
+TEST_F(InstallPage, LongTextsWrapInsideTheWindow) {
+  SetupApp app = state(Lang::En);
+  const std::string failure = "Cannot write to C:\\" + std::string(180, 'x') + "\\Nuvra Office: Access denied.";
+  app.install_status = InstallStatus::Failed{failure};
+  app.path_text = "C:\\" + std::string(200, 'y');
+  const InstallCheck check = install_check(app);
+  ASSERT_FALSE(check.result.ok());
+  Sim ui = simulate(app);
+  const gui::DisplayList list = ui.core().display_list();
+  for (const std::string& text : {failure, *check.result.error}) {
+    const gui::DrawTextRun* run = drawn_text(list, text);
+    ASSERT_NE(run, nullptr) << text;
+    ASSERT_LT(run->max_width, 960.f) << text;
+    const gui::TextLayout laid = fonts().layout(run->text, run->style, run->max_width);
+    EXPECT_GT(laid.lines.size(), 1u) << text;
+    EXPECT_LE(laid.size.width, run->max_width + 0.01f) << text;
+    EXPECT_LE(run->bounds.x + run->max_width, 960.f - 14 - 32) << text;
+  }
+}
+
 TEST_F(InstallPage, FolderWithOtherFilesGetsTheSuiteFolderInside) {
   const auto busy = dir_.folder(L"Tài liệu");
   dir_.file(L"Tài liệu\\ghi chú.txt");

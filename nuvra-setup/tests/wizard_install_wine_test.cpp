@@ -10,6 +10,7 @@
 #include "install/install_dir.hpp"
 #include "install/win_path.hpp"
 #include "main/engine_calls.hpp"
+#include "main/pages.hpp"
 #include "main/state.hpp"
 #include "folder_link.hpp"
 #include "test_support.hpp"
@@ -101,6 +102,116 @@ TEST(WizardWine, InstallThenUninstallThroughUpdate) {
   EXPECT_FALSE(fs::exists(target / L"nuvra-pdf.exe"));
   EXPECT_EQ(install_location(), std::nullopt);
   EXPECT_TRUE(fs::exists(folder / L"keep.txt"));
+}
+
+// A drive of `mib` MiB of the host's memory, a drive letter of this Wine prefix for the test's
+// time; not ready where the host cannot mount one. The letter leads to a folder inside the mount,
+// not to the mount point, which Wine shows as a link.
+class SmallDrive {
+ public:
+  explicit SmallDrive(int mib) {
+    using folder_link_detail::run_host;
+    const DWORD size = GetEnvironmentVariableW(L"WINEPREFIX", nullptr, 0);
+    mount_point_ = folder_link_detail::unix_name(mount_.path());
+    if (size == 0 || mount_point_.empty()) return;
+    std::wstring prefix(size, L'\0');
+    prefix.resize(GetEnvironmentVariableW(L"WINEPREFIX", prefix.data(), size));
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'q'; letter <= L'y' && !letter_; ++letter) {
+      if (!(used & (1u << (letter - L'a')))) letter_ = letter;
+    }
+    if (!letter_) return;
+    run_host(L"Z:\\bin\\mount", L"/bin/mount -t tmpfs -o size=" + std::to_wstring(mib) + L"m tmpfs \"" + mount_point_ + L"\"",
+             mount_.path().parent_path());
+    // Wine does not wait for a host program: the drive is there once its size shows.
+    const auto mounted = [&] {
+      ULARGE_INTEGER total{};
+      return GetDiskFreeSpaceExW(mount_.path().c_str(), nullptr, &total, nullptr) &&
+             total.QuadPart == std::uint64_t(mib) << 20;
+    };
+    for (int i = 0; i < 100 && !mounted(); ++i) Sleep(50);
+    if (!mounted() || !CreateDirectoryW((mount_.path() / L"drive").c_str(), nullptr)) return;
+    link_ = prefix + L"/dosdevices/" + letter_ + L":";
+    run_host(L"Z:\\bin\\ln", L"/bin/ln -s \"" + mount_point_ + L"/drive\" \"" + link_ + L"\"",
+             mount_.path().parent_path());
+    const std::wstring root = root_path();
+    for (int i = 0; i < 100 && GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+    ready_ = GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  ~SmallDrive() {
+    using folder_link_detail::run_host;
+    if (!link_.empty()) run_host(L"Z:\\bin\\rm", L"/bin/rm -f \"" + link_ + L"\"", mount_.path().parent_path());
+    if (!mount_point_.empty()) {
+      run_host(L"Z:\\bin\\umount", L"/bin/umount -l \"" + mount_point_ + L"\"", mount_.path().parent_path());
+    }
+    Sleep(300);
+  }
+  SmallDrive(const SmallDrive&) = delete;
+  SmallDrive& operator=(const SmallDrive&) = delete;
+
+  bool ready() const { return ready_; }
+  fs::path root_path() const { return std::wstring(1, letter_) + L":\\"; }
+
+ private:
+  test_support::TempDir mount_{L"drive"};
+  std::wstring mount_point_, link_;
+  wchar_t letter_ = 0;
+  bool ready_ = false;
+};
+
+// Disk full part-way through, then the drive freed from outside: the Install page's check (made
+// again when the window is activated) passes as soon as the retry's peak fits, and the retry
+// finishes. The drive holds the whole install, but not the old count of the first program twice.
+TEST(WizardWine, AFreedDriveLetsTheRetryFinish) {
+  SmallDrive drive(170);
+  if (!drive.ready()) GTEST_SKIP() << "no tmpfs can be mounted and given a drive letter here";
+  const fs::path target = drive.root_path() / L"Nuvra Office";
+
+  SetupApp app;
+  app.selected = {AppId::VanBan, AppId::GhiChu};
+  app.preset = std::nullopt;
+  app.step = WizardStep::Install;
+  app.shell_extension = false;
+  app.path_text = win_path::display(target);
+  ASSERT_TRUE(install_check(app).result.ok()) << *install_check(app).result.error;
+
+  // Once the first program is written, something else fills the drive.
+  const fs::path filler = drive.root_path() / L"filler.bin";
+  gui::Task<Message> task = app.update(Message::Install{});
+  while (kind_of(task) == TaskKind::Perform) {
+    std::optional<Message> message;
+    std::thread worker([&] { message = run_task(task); });
+    worker.join();
+    const auto* done = message->get_if<Message::StepDone>();
+    if (done && done->result.ok() && app.steps[done->index].kind == InstallStep::Extract) {
+      const std::uint64_t left = *free_space(target) - (std::uint64_t{1} << 20);
+      test_support::write_text(filler, std::string(static_cast<std::size_t>(left), 'f'));
+    }
+    task = app.update(std::move(*message));
+  }
+  ASSERT_TRUE(app.install_status.failed());
+  EXPECT_TRUE(fs::is_regular_file(target / L"nuvra-vanban.exe"));
+  EXPECT_FALSE(fs::exists(target / L"nuvra-ghichu.exe"));
+  EXPECT_FALSE(install_check(app).result.ok());
+
+  // Freed: the retry rewrites the first program beside itself, then adds the rest.
+  fs::remove(filler);
+  const InstallCheck freed = install_check(app);
+  ASSERT_TRUE(freed.result.ok()) << *freed.result.error;
+  EXPECT_LT(freed.needed, *freed.free);
+  drive_on_threads(app, app.update(Message::Install{}));
+  ASSERT_TRUE(app.install_status.idle()) << (app.install_status.failure() ? *app.install_status.failure() : "");
+  EXPECT_EQ(app.step, WizardStep::Done);
+  EXPECT_TRUE(fs::is_regular_file(target / L"nuvra-ghichu.exe"));
+  EXPECT_TRUE(fs::is_regular_file(target / std::wstring(kUninstallerName)));
+
+  // Its registration and links go again before the drive does.
+  SetupApp remover;
+  remover.uninstall_mode = true;
+  remover.dir = target;
+  drive_on_threads(remover, remover.update(Message::Uninstall{}));
+  EXPECT_TRUE(remover.uninstall_status.done());
+  EXPECT_EQ(install_location(), std::nullopt);
 }
 
 }  // namespace

@@ -557,4 +557,38 @@ TEST_F(Update, TickChangesNothing) {
   EXPECT_EQ(app.step, WizardStep::Intro);
 }
 
+// The window becoming active again asks the Install page to look at the drive again (the rebuild
+// after the message does): on that page only, and not while the steps run; it changes nothing.
+TEST_F(Update, ActivationRechecksOnlyTheInstallPage) {
+  struct Case {
+    WizardStep step;
+    InstallStatus status;
+    bool uninstall;
+    bool sent;
+  };
+  const Case cases[] = {
+      {WizardStep::Install, InstallStatus::Idle{}, false, true},
+      {WizardStep::Install, InstallStatus::Failed{"Disk full."}, false, true},
+      {WizardStep::Install, InstallStatus::Installing{1}, false, false},
+      {WizardStep::Lang, InstallStatus::Idle{}, false, false},
+      {WizardStep::Done, InstallStatus::Idle{}, false, false},
+      {WizardStep::Install, InstallStatus::Idle{}, true, false},
+  };
+  for (const auto& c : cases) {
+    app.step = c.step;
+    app.install_status = c.status;
+    app.uninstall_mode = c.uninstall;
+    EXPECT_EQ(app.activated(), c.sent ? std::optional<Message>(Message::WindowActivated{}) : std::nullopt)
+        << int(c.step) << " " << c.uninstall;
+  }
+  app.step = WizardStep::Install;
+  app.install_status = InstallStatus::Failed{"Disk full."};
+  app.uninstall_mode = false;
+  const SetupApp before = app;
+  EXPECT_EQ(kind_of(app.update(Message::WindowActivated{})), TaskKind::None);
+  EXPECT_EQ(app.install_status, before.install_status);
+  EXPECT_EQ(app.path_text, before.path_text);
+  EXPECT_EQ(app.resolved_dir, before.resolved_dir);
+}
+
 }  // namespace

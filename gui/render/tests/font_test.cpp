@@ -167,11 +167,13 @@ TEST_F(Fonts, EdgeCasesOfLines) {
       {"\n", INFINITY, {"", ""}},
       {"ab\n\ncd", INFINITY, {"ab", "", "cd"}},
       {"ab\r\ncd", INFINITY, {"ab\r", "cd"}},
-      {"abcdefghij abcdefghijabcdefghij ab", word, {"abcdefghij", "abcdefghijabcdefghij", "ab"}},  // overflows whole
+      // A word wider than the line is broken between characters.
+      {"abcdefghij abcdefghijabcdefghij ab", word, {"abcdefghij", "abcdefghij", "abcdefghij", "ab"}},
+      {"C:\\Apps\\abcdefghijabcdefghijab", word, {"C:\\Apps\\a", "bcdefghija", "bcdefghija", "b"}},
       {"  indented", INFINITY, {"  indented"}},
       {"trailing   ", INFINITY, {"trailing"}},
       {"abcdefghij    abcdefghij", word, {"abcdefghij", "abcdefghij"}},
-      {"abc", 0, {"abc"}},
+      {"abc", 0, {"a", "b", "c"}},  // at least one character a line
   };
   for (const Case& c : cases) {
     const TextLayout l = book().layout(c.text, s, c.max_width);
@@ -182,8 +184,10 @@ TEST_F(Fonts, EdgeCasesOfLines) {
   // Trailing spaces add no width; inner spaces do.
   EXPECT_FLOAT_EQ(book().layout("ab   ", s).size.width, book().layout("ab", s).size.width);
   EXPECT_GT(book().layout("a b", s).size.width, book().layout("ab", s).size.width);
-  // The overflowing word is wider than the bound and says so.
-  EXPECT_GT(book().layout("abcdefghijabcdefghij", s, word).size.width, word);
+  // No line of a long word is wider than the bound.
+  const TextLayout broken = book().layout("abcdefghijabcdefghijabcdefghij", s, word);
+  EXPECT_EQ(broken.lines.size(), 3u);
+  EXPECT_LE(broken.size.width, word + 0.01f);
 }
 
 TEST_F(Fonts, MalformedUtf8StillLaysOut) {

@@ -303,5 +303,33 @@ TEST_F(Fixture, DragTaskAsksThePlatformAndClipboardReachesWidgets) {
   EXPECT_EQ(state.seen.back(), "paste:Đà Lạt");
 }
 
+// The window becoming active again gives the hook's message, handled (and the view rebuilt) before
+// the events behind it in the same batch: a click that activates the window meets the new view. A
+// hook that gives none, or no hook, sends nothing.
+TEST_F(Fixture, ActivationSendsTheHooksMessageBeforeTheEventsBehindIt) {
+  const struct {
+    std::function<std::optional<std::string>(const State&)> activated;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {[](const State& s) { return s.busy ? std::nullopt : std::optional<std::string>("active"); },
+       {"a", "active", "b", "busy:x", "c", "exit"}},
+      {nullptr, {"a", "b", "busy:x", "c", "exit"}},
+  };
+  for (const auto& c : cases) {
+    state = State{};
+    LoopHooks<State, std::string> with = hooks();
+    with.activated = c.activated;
+    Runtime<State, std::string> rt(state, with, platform, executor, screen);
+    platform.script.push_back(std::vector<pf::Event>{pf::TextTyped{"a"}, pf::Activated{}, pf::TextTyped{"b"}});
+    platform.script.push_back(
+        std::vector<pf::Event>{pf::TextTyped{"busy:x"}, pf::Activated{}, pf::TextTyped{"c"}, pf::TextTyped{"exit"}});
+    screen.rebuilds = 0;
+    rt.start({});
+    rt.run();
+    EXPECT_EQ(state.seen, c.seen);
+    EXPECT_EQ(screen.rebuilds, static_cast<int>(c.seen.size()));  // at start and after each, but the exit
+  }
+}
+
 }  // namespace
 }  // namespace gui

@@ -216,6 +216,22 @@ TEST(Window, ACloseRequestOfTheSystemIsAnEventAndDoesNotDestroyTheWindow) {
   EXPECT_TRUE(IsWindow(hwnd_of(*window)));
 }
 
+// Becoming the active window is an event (the program may look again at what it shows); losing
+// that place is not.
+TEST(Window, BecomingActiveAgainIsAnEvent) {
+  auto window = open({.size = {200, 100}});
+  ASSERT_TRUE(window);
+  settle(*window);
+  HWND hwnd = hwnd_of(*window);
+  SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 0), 0);
+  SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+  SendMessageW(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  auto events = gather(*window, [](auto& all) { return !only<pf::CloseRequested>(all).empty(); });
+  EXPECT_EQ(only<pf::Activated>(events).size(), 2u);
+}
+
 TEST(Window, PaintRepaintsTheLastFrameShown) {
   auto window = open({.size = {120, 80}});
   ASSERT_TRUE(window);

@@ -29,17 +29,20 @@ std::optional<std::uint64_t> plain_file_size(const std::filesystem::path& path) 
 }
 
 // Writing `size` bytes at `target` through a ".new" file renamed over the old copy, as the programs
-// and the uninstaller are written; a ".new" of a broken run is overwritten first.
+// and the uninstaller are written; a ".new" of a broken run is replaced by it, once it is complete.
 FileWrite replacing(const std::filesystem::path& target, std::uint64_t size) {
   const auto old = plain_file_size(target);
   std::filesystem::path leftover = target;
   leftover.replace_extension(L"new");
-  return FileWrite{size, old.value_or(0) + plain_file_size(leftover).value_or(0), old.has_value()};
+  const auto broken = plain_file_size(leftover);
+  return FileWrite{size, old.value_or(0) + broken.value_or(0), old.has_value() || broken.has_value()};
 }
 
-// Writing over the old copy in place, as the icons are.
+// Writing a file of its own name, as the icons are: a file already there stays until the new one
+// is complete beside it.
 FileWrite overwriting(const std::filesystem::path& target, std::uint64_t size) {
-  return FileWrite{size, plain_file_size(target).value_or(0), false};
+  const auto old = plain_file_size(target);
+  return FileWrite{size, old.value_or(0), old.has_value()};
 }
 
 }  // namespace
@@ -81,12 +84,15 @@ std::uint64_t required_bytes(std::span<const PayloadSize> table, std::span<const
 }
 
 std::uint64_t space_needed(std::span<const FileWrite> writes) {
-  std::uint64_t added = 0, largest_beside_old = 0;
+  // What the writes so far have added (less than nothing when they replaced larger files), and the
+  // most that was ever in use at once.
+  std::int64_t added = 0, peak = 0;
   for (const auto& w : writes) {
-    if (w.size > w.replaced) added += w.size - w.replaced;
-    if (w.beside_old) largest_beside_old = std::max(largest_beside_old, w.size);
+    const auto size = static_cast<std::int64_t>(w.size), replaced = static_cast<std::int64_t>(w.replaced);
+    peak = std::max(peak, added + size - (w.beside_old ? 0 : replaced));
+    added += size - replaced;
   }
-  return added + largest_beside_old + kInstallSlack;
+  return static_cast<std::uint64_t>(peak) + kInstallSlack;
 }
 
 std::uint64_t space_needed(const InstallRequest& request) {

@@ -34,16 +34,17 @@ std::uint64_t required_bytes(std::span<const PayloadSize> table, std::span<const
 inline constexpr std::string_view kShellExtensionFile = "nuvra_shell.dll";
 
 // One file that the install writes: its size, the bytes it frees (the old copy it replaces and a
-// ".new" left by an earlier, broken run), and whether it is written beside an old copy.
+// ".new" left by an earlier, broken run), and whether what it frees stays until it is complete
+// beside it (else it goes before the write).
 struct FileWrite {
   std::uint64_t size = 0;
   std::uint64_t replaced = 0;
   bool beside_old = false;
 };
 
-// The most free space the writes take at any moment, done one after another, each first as a
-// ".new" file beside its old copy until the rename: what each adds over what it frees, plus the
-// largest file written beside an old copy (both exist until the rename), plus 2 MiB.
+// The most free space the writes take at any moment, done one after another in this order, plus
+// 2 MiB: while a file is written it adds to what the writes before it added (each its size less
+// what it freed), and frees what it replaces only once it is complete, when written beside it.
 std::uint64_t space_needed(std::span<const FileWrite> writes);
 
 // The same for the request into its folder: the chosen programs, the thumbnail handler, the icons

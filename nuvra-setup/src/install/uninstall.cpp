@@ -23,8 +23,8 @@
 #include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
-#include "texts/texts.hpp"
 #include "texts/app_id.hpp"
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -163,7 +163,7 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
   for (auto& left : leftovers(dir)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, fs::path(std::wstring(kUninstallerName))));
 
-  // Only plain files go: a folder or link bearing a suite file's name is not the suite's.
+  // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
   bool reboot_pending = false;
   std::vector<fs::path> remaining;
   for (const auto& file : files) {

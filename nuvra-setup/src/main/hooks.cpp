@@ -27,4 +27,10 @@ gui::Subscription<Message> SetupApp::subscription() const {
   return gui::Subscription<Message>::every(std::chrono::milliseconds(100), Message::Tick{});
 }
 
+// The user may have freed the drive or changed the folder in another window meanwhile.
+std::optional<Message> SetupApp::activated() const {
+  if (uninstall_mode || step != WizardStep::Install || install_status.installing()) return std::nullopt;
+  return Message::WindowActivated{};
+}
+
 }  // namespace nuvra_setup

@@ -103,11 +103,16 @@ struct Message {
   struct Tick {
     bool operator==(const Tick&) const = default;
   };
+  // The window became the active one again: the drive may have been freed meanwhile, so the
+  // Install page's folder check (made on every rebuild) is made again.
+  struct WindowActivated {
+    bool operator==(const WindowActivated&) const = default;
+  };
 
   using Variant = std::variant<GoToStep, Next, Back, Close, ChoosePreset, ToggleApp, SetDesktopShortcuts,
                                SetFileAssociations, SetShellExtension, SetLang, Browse, PathEdited, FolderPicked,
                                UseDefault, Install, StepDone, LaunchApp, Uninstall, UninstallDone, DragPress,
-                               DragMove, DragRelease, Tick>;
+                               DragMove, DragRelease, Tick, WindowActivated>;
 
   Variant value;
 
@@ -124,7 +129,7 @@ struct Message {
   const T* get_if() const {
     return std::get_if<T>(&value);
   }
-  // 0 for GoToStep ... 22 for Tick.
+  // 0 for GoToStep ... 22 for Tick, 23 for WindowActivated.
   std::size_t index() const { return value.index(); }
 
   bool operator==(const Message&) const = default;

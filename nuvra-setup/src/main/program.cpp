@@ -54,6 +54,7 @@ gui::Application<SetupApp, Message, LaunchFlags> setup_application() {
   app.theme = [](const SetupApp& state) { return state.theme(); };
   app.subscription = [](const SetupApp& state) { return state.subscription(); };
   app.close_veto = [](const SetupApp& state) { return state.close_veto(); };
+  app.activated = [](const SetupApp& state) { return state.activated(); };
   return app;
 }
 

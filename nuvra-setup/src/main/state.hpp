@@ -66,6 +66,8 @@ struct SetupApp {
   // Why the window must not close now (the text Windows shows when it waits to end the session),
   // or none. The program's own close controls follow the same rule.
   std::optional<std::string> close_veto() const;
+  // The message for the window becoming active again: on the Install page, unless it installs.
+  std::optional<Message> activated() const;
 };
 
 // The selection in catalogue order, whatever order it was chosen in.

@@ -195,6 +195,9 @@ Task apply(SetupApp& app, const Message::DragRelease&) {
 
 Task apply(SetupApp&, const Message::Tick&) { return {}; }
 
+// Nothing changes here; the rebuild after it asks the drive again.
+Task apply(SetupApp&, const Message::WindowActivated&) { return {}; }
+
 }  // namespace
 
 gui::Task<Message> SetupApp::update(Message message) {
