@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gpu/gpu_state.hpp"
+#include "render/damage.hpp"
 #include "render/glyph_pen.hpp"
 #include "render/hash.hpp"
 #include "render/radii.hpp"
@@ -497,6 +498,8 @@ bool GpuRenderer::render(const DisplayList& list, int width, int height, float s
   }
   g.frame_complete = false;
   g.unpresented.insert(g.unpresented.end(), areas.begin(), areas.end());
+  // Frames rendered and never presented (tests, benchmarks) keep it small.
+  if (g.unpresented.size() > 2 * kMaxDamageRects) g.unpresented = merge_damage(std::move(g.unpresented));
   ++g.frame_number;
   Replay replay(g, scale, error);
   if (!replay.run(list, background, areas)) return false;

@@ -5,13 +5,15 @@
 // is neither a software adapter nor slower than the software renderer (win32/renderer_choice.hpp);
 // otherwise, with the Cpu choice, and from the moment the device is lost or removed, it renders
 // with the software renderer into the frame that the window shows from its DIB. Which one and why
-// goes to the debug log hook (base/debug_log.hpp, target gui::renderer). A device lost while rendering or presenting a frame costs
-// nothing on screen: the same frame is rendered again by the software renderer.
+// goes to the debug log hook (base/debug_log.hpp, target gui::renderer, with both renderers' trial
+// times). A device lost while rendering or presenting a frame costs nothing on screen: the same
+// frame is rendered again by the software renderer.
 //
-// Made with `Start::AfterFirstFrame`, the device is made and warmed up on a thread of its own
-// while the first frames are rendered in software, so the window shows at once (making a device
-// and compiling its shaders can take longer than the whole start of the program); when it is ready
-// the window is woken and the next frame, rendered whole, goes through the GPU.
+// Made with `Start::AfterFirstFrame`, the device is made, warmed up and judged on a thread of its
+// own while the first frames are rendered in software, so the window shows at once (making a
+// device and compiling its shaders can take longer than the whole start of the program); when it
+// is ready the window is woken and, when the device was kept, the next frame, rendered whole, goes
+// through the GPU.
 #include <memory>
 #include <string>
 
