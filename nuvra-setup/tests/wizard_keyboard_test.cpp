@@ -62,7 +62,7 @@ TEST_F(WizardKeyboard, EscapeQuitsWhereQuitIsShownAndCancelsTheUninstall) {
   Sim intro = simulate(state(WizardStep::Intro));
   EXPECT_EQ(intro.key(Key::Escape), Msgs{Message::Close{}});
   Sim done = simulate(state(WizardStep::Done));
-  EXPECT_EQ(done.key(Key::Escape), Msgs{});  // no Quit on the Finish page
+  EXPECT_EQ(done.key(Key::Escape), Msgs{Message::Close{}});  // as the Finish page's close button
 
   SetupApp un = wizard_state(Lang::Vi, dir_.path(), true);
   Sim uninstall = simulate(un);
