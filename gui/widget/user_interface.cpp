@@ -212,6 +212,11 @@ EventStatus UserInterface::scroll(ScrollKey key, const std::vector<FocusInfo>& i
                               .focus = current ? items[*current].id : nullptr,
                               .pointer = cursor_.raw_position()};
   root_->walk_focus(tree_, layout_, walk, shell);
+  if (!walk.scroll->done && walk.scroll->focus) {
+    // The focus is in no scrollable (a footer button): the page under the pointer, or the first.
+    walk.scroll = ScrollRequest{.key = key, .pointer = cursor_.raw_position()};
+    root_->walk_focus(tree_, layout_, walk, shell);
+  }
   return walk.scroll->done ? EventStatus::Captured : EventStatus::Ignored;
 }
 

@@ -320,13 +320,17 @@ TEST(Keyboard, ScrollingKeysMoveTheScrollableAroundTheFocusOrUnderThePointer) {
   ui.key(Key::Tab);
   ui.key(Key::PageDown);
   EXPECT_NEAR(offset_of(ui), 180, 0.5f);
-  // In the input the caret keys are the input's, but Page Down is not: it has no list around it.
+  // In the input (outside the list) Home and End are the caret's; Page Down goes to the list
+  // under the pointer, once the pointer is over it.
   ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
   ui.key(Key::Home);
   ui.key(Key::End);
   EXPECT_NEAR(offset_of(ui), 180, 0.5f);
   ui.key(Key::PageDown);
   EXPECT_NEAR(offset_of(ui), 180, 0.5f);
+  ui.move_to({10, 100});
+  ui.key(Key::PageDown);
+  EXPECT_NEAR(offset_of(ui), 360, 0.5f);
 }
 
 TEST(Keyboard, MappedSubtreesPressWithTheirConvertedMessage) {
