@@ -11,7 +11,8 @@ namespace gui {
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
 enum class Key : std::uint8_t {
-  Other, Enter, Escape, Tab, Space, Backspace, Delete, Left, Right, Up, Down, Home, End, A, C, V, X, Y, Z
+  Other, Enter, Escape, Tab, Space, Backspace, Delete, Left, Right, Up, Down, Home, End, A, C, V, X, Y, Z, PageUp,
+  PageDown
 };
 
 struct Modifiers {

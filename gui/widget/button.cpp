@@ -10,7 +10,7 @@ struct ButtonState : WidgetState {
   bool pressed = false;
   bool hovered = false;
   bool focused = false;
-  std::string focus_label;  // the label when the focus came, to drop it when the label changes
+  bool holds_focus() const override { return focused; }
 };
 
 WidgetStatus to_probe(ButtonStatus s) {
@@ -36,17 +36,7 @@ ButtonStatus ButtonWidget::status(const Tree& tree, const LayoutNode& node, Curs
 LayoutNode ButtonWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   LayoutNode node =
       padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
-  auto& st = tree.get<ButtonState>();
-  if (st.focused && (!enabled() || label(tree, node) != st.focus_label)) st.focused = false;
   return node;
-}
-
-std::string ButtonWidget::label(const Tree& tree, const LayoutNode& node) const {
-  Probe p(node.bounds);
-  kids_[0]->probe(tree.children[0], node.children[0], Cursor::unavailable(), p);
-  std::string out;
-  for (const auto& e : p.entries()) out += e.text + '\n';
-  return out;
 }
 
 void ButtonWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
@@ -62,7 +52,6 @@ void ButtonWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& wal
   switch (walk.visit(info)) {
     case FocusAction::Focus:
       st.focused = true;
-      st.focus_label = label(tree, node);
       walk.focused_bounds = node.bounds;
       shell.request_redraw();
       break;
@@ -105,7 +94,6 @@ EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutN
     if (enabled()) {
       shell.request_redraw();
       if (tab_stop_) {
-        if (!st.focused) st.focus_label = label(tree, node);
         st.focused = true;
         shell.take_focus(&st);
       }

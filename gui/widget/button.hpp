@@ -4,8 +4,9 @@
 // swallows presses, so nothing under it (a drag area, say) reacts to a click on it.
 //
 // An enabled button takes the keyboard focus when pressed or tabbed to; Space or Enter then
-// presses it. A focused button keeps the focus across rebuilds only while its label stays the
-// same, so the focus does not pass to another button that a new page puts in its place.
+// presses it. The focus stays with the button's place in the tree (or its key), whatever its
+// content shows; a button disabled while it has the focus keeps it, so the focus is back on it
+// once it is enabled again (Browse after its dialog).
 #include <optional>
 
 #include "widget/element.hpp"
@@ -43,7 +44,6 @@ class ButtonWidget : public Widget {
   void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
-  std::string label(const Tree& tree, const LayoutNode& node) const;
   std::vector<WidgetPtr> kids_;
 };
 

@@ -17,6 +17,9 @@ const SvgHandle& check_mark() {
 
 struct CheckboxState : WidgetState {
   bool focused = false;
+  bool pressed = false;  // a left press inside waits for its release
+  bool hovered = false;
+  bool holds_focus() const override { return focused; }
 };
 
 }  // namespace
@@ -59,17 +62,29 @@ void CheckboxWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode
 
 EventStatus CheckboxWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
                                      Shell& shell) {
+  auto& st = tree.get<CheckboxState>();
   const bool over = cursor.is_over(node.bounds);
+  // As a button: the press arms it (and takes the focus), a release still inside toggles.
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
+    st.pressed = true;
     if (enabled()) {
-      auto& st = tree.get<CheckboxState>();
       st.focused = true;
       shell.take_focus(&st);
-      shell.publish(on_toggle_(!checked_));
     }
     return EventStatus::Captured;
   }
-  if (std::holds_alternative<MouseMoved>(event)) shell.request_redraw();
+  if (const auto* r = std::get_if<MouseReleased>(&event); r && r->button == MouseButton::Left && st.pressed) {
+    st.pressed = false;
+    if (enabled() && over) shell.publish(on_toggle_(!checked_));
+    return EventStatus::Captured;
+  }
+  if (std::holds_alternative<FocusLost>(event)) st.pressed = false;
+  if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
+    if (over != st.hovered) {
+      st.hovered = over;
+      shell.request_redraw();
+    }
+  }
   return EventStatus::Ignored;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Checkbox: a box (16 px by default) and a label beside it (gap 8). A left press on the box or the
-// label sends the toggle message with the new value; without one the box is disabled. The press
-// or Tab gives it the keyboard focus, and Space or Enter then toggles it.
+// label arms it and a release that is still inside sends the toggle message with the new value;
+// without one the box is disabled. The press or Tab gives it the keyboard focus, and Space or
+// Enter then toggles it.
 #include <functional>
 #include <optional>
 

@@ -63,6 +63,7 @@ class MapWidget : public Widget {
   Length width() const override { return kids_[0]->width(); }
   Length height() const override { return kids_[0]->height(); }
   std::type_index tag() const override { return kids_[0]->tag(); }
+  std::string_view key() const override { return kids_[0]->key(); }
   std::unique_ptr<WidgetState> make_state() const override { return kids_[0]->make_state(); }
   std::span<const WidgetPtr> children() const override { return kids_[0]->children(); }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;

@@ -18,9 +18,10 @@ void paint_box(PaintContext& ctx, Rect bounds, std::optional<Color> background, 
 
 void paint_focus_ring(PaintContext& ctx, Rect bounds, float radius) {
   if (!ctx.focus_visible) return;
-  constexpr float width = 2;
-  const Rect ring{bounds.x - width, bounds.y - width, bounds.width + 2 * width, bounds.height + 2 * width};
-  paint_box(ctx, ring, std::nullopt, Border{ctx.theme.palette().primary, width, radius + width}, true);
+  // The gap keeps the ring apart from a button filled in the same colour.
+  constexpr float width = 2, gap = 2, out = width + gap;
+  const Rect ring{bounds.x - out, bounds.y - out, bounds.width + 2 * out, bounds.height + 2 * out};
+  paint_box(ctx, ring, std::nullopt, Border{ctx.theme.palette().primary, width, radius + out}, true);
 }
 
 ClipScope::ClipScope(PaintContext& ctx, Rect bounds) : ctx_(ctx), saved_(ctx.clip) {

@@ -10,7 +10,7 @@ namespace gui {
 // A box with an optional fill and a border; nothing is recorded when both are invisible.
 void paint_box(PaintContext& ctx, Rect bounds, std::optional<Color> background, const Border& border, bool snap);
 
-// The focus ring: 2 px of the theme's primary colour just outside `bounds`, following its corner
+// The focus ring: 2 px of the theme's primary colour 2 px outside `bounds`, following its corner
 // radius. Drawn only once the user has moved the focus with the keyboard.
 void paint_focus_ring(PaintContext& ctx, Rect bounds, float radius);
 

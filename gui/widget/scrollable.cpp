@@ -168,6 +168,7 @@ void ScrollableWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cu
 void ScrollableWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
   auto& st = tree.get<ScrollState>();
   const auto outer = std::exchange(walk.focused_bounds, std::nullopt);
+  const bool seen_before = walk.scroll && std::exchange(walk.scroll->focus_seen, false);
   kids_[0]->walk_focus(tree.children[0], node.children[0], walk, shell);
   if (const auto r = walk.focused_bounds) {
     // Room for the focus ring around it.
@@ -180,6 +181,26 @@ void ScrollableWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk&
   } else {
     walk.focused_bounds = outer;
   }
+  // Inner scrollables had their turn first; this one takes the keys for the focus inside it,
+  // or else for the pointer over it.
+  if (!walk.scroll) return;
+  ScrollRequest& r = *walk.scroll;
+  const bool inside = r.focus_seen;
+  r.focus_seen = inside || seen_before;
+  if (r.done) return;
+  const Rect b = node.bounds;
+  const bool mine = r.focus ? inside : r.pointer ? b.contains(*r.pointer) : true;
+  if (!mine || max_offset(st, b) <= 0) return;
+  const float page = std::max(LinePx, b.height - LinePx);
+  switch (r.key) {
+    case ScrollKey::LineUp: set_offset(st, b, st.offset - LinePx, shell); break;
+    case ScrollKey::LineDown: set_offset(st, b, st.offset + LinePx, shell); break;
+    case ScrollKey::PageUp: set_offset(st, b, st.offset - page, shell); break;
+    case ScrollKey::PageDown: set_offset(st, b, st.offset + page, shell); break;
+    case ScrollKey::Top: set_offset(st, b, 0, shell); break;
+    case ScrollKey::Bottom: set_offset(st, b, max_offset(st, b), shell); break;
+  }
+  r.done = true;
 }
 
 }  // namespace gui

@@ -49,13 +49,18 @@ std::size_t prev_grapheme(std::string_view s, std::size_t at) {
 
 std::size_t next_word_end(std::string_view s, std::size_t at) {
   while (at < s.size() && is_space(s, at)) at = next_grapheme(s, at);
-  while (at < s.size() && !is_space(s, at)) at = next_grapheme(s, at);
+  if (at >= s.size()) return s.size();
+  const int cls = word_class(s, at);
+  while (at < s.size() && word_class(s, at) == cls) at = next_grapheme(s, at);
   return at;
 }
 
 std::size_t prev_word_start(std::string_view s, std::size_t at) {
+  at = std::min(at, s.size());
   while (at > 0 && is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
-  while (at > 0 && !is_space(s, prev_grapheme(s, at))) at = prev_grapheme(s, at);
+  if (at == 0) return 0;
+  const int cls = word_class(s, prev_grapheme(s, at));
+  while (at > 0 && word_class(s, prev_grapheme(s, at)) == cls) at = prev_grapheme(s, at);
   return at;
 }
 

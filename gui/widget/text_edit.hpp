@@ -15,7 +15,8 @@ namespace gui {
 
 std::size_t next_grapheme(std::string_view s, std::size_t at);
 std::size_t prev_grapheme(std::string_view s, std::size_t at);
-// The end of the word after `at` (spaces first, then the word), and the start of the one before.
+// The end of the word after `at` (spaces first, then the word), and the start of the one before;
+// words are the runs that word_around finds.
 std::size_t next_word_end(std::string_view s, std::size_t at);
 std::size_t prev_word_start(std::string_view s, std::size_t at);
 // The word around the character that starts at `at` (the last one when `at` is the end), as a

@@ -21,6 +21,8 @@ struct InputState : WidgetState {
   // The value this input sent last and the one it showed then: until the view is rebuilt with
   // the new value, events still see the old one.
   std::optional<std::string> published, replaced;
+  std::string on_focus;  // the value when the focus came, for Escape to go back to
+  bool holds_focus() const override { return focused; }
 };
 
 TextEditor editor_of(const InputState& st, const std::string& value) {
@@ -92,6 +94,15 @@ LayoutNode TextInputWidget::layout(Tree& tree, const LayoutContext& ctx, const L
   text.move_to({padding_.left, padding_.top});
   auto& st = tree.get<InputState>();
   if (!enabled()) st.focused = st.dragging = false;
+  // Measured here, against the value being shown: an edit's new caret is known before its value
+  // comes back from the program, and the text may be shorter than the view now.
+  if (st.focused && !stops_.empty()) {
+    const float width = text.bounds.width;
+    const float caret = prefix_width(editor_of(st, value_).caret) + 1;  // room for the caret itself
+    st.scroll = std::min(st.scroll, std::max(0.f, stops_.back().x + 1 - width));
+    if (caret - st.scroll > width) st.scroll = caret - width;
+    if (caret - 1 < st.scroll) st.scroll = std::max(0.f, caret - 1);
+  }
   std::vector<LayoutNode> kids;
   kids.push_back(std::move(text));
   return LayoutNode(size, std::move(kids));
@@ -165,7 +176,10 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
 
   if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left) {
     if (const auto pos = cursor.over(node.bounds); pos && enabled()) {
-      if (!st.focused) st.scroll = 0;  // an unfocused field shows its text unshifted
+      if (!st.focused) {
+        st.scroll = 0;  // an unfocused field shows its text unshifted
+        st.on_focus = value_;
+      }
       st.focused = true;
       shell.take_focus(&st);
       st.history.break_typing();
@@ -225,9 +239,25 @@ EventStatus TextInputWidget::on_event(Tree& tree, const Event& event, const Layo
   if (const auto* k = std::get_if<KeyPressed>(&event)) {
     const Modifiers m = k->modifiers;
     switch (k->key) {
-      // Left to the page: focus moves, the default and the cancel button.
+      // Left to the page: focus moves, the default button and scrolling.
       case Key::Tab:
-      case Key::Escape: return EventStatus::Ignored;
+      case Key::Up:
+      case Key::Down:
+      case Key::PageUp:
+      case Key::PageDown: return EventStatus::Ignored;
+      // Undoes what was typed since the field took the focus, or else leaves the field, before
+      // the page's cancel button gets a turn.
+      case Key::Escape:
+        if (ed.value != st.on_focus) {
+          st.history.record(ed, false);
+          ed.value = st.on_focus;
+          ed.select_all();
+          publish_value();
+        } else {
+          st.focused = st.dragging = false;
+          shell.request_redraw();
+        }
+        return EventStatus::Captured;
       case Key::Enter:
         if (!on_submit_) return EventStatus::Ignored;
         shell.publish(on_submit_());
@@ -271,6 +301,7 @@ void TextInputWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& 
       TextEditor ed = editor_of(st, value_);
       ed.select_all();
       st.focused = true;
+      st.on_focus = value_;
       st.caret = ed.caret;
       st.anchor = ed.anchor;
       st.history.break_typing();

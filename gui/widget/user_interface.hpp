@@ -7,7 +7,12 @@
 // through the enabled tab stops in tree order (wrapping), Space and Enter press the focused button
 // or check box, Enter otherwise presses the default button, Escape the cancel button, and the
 // arrow keys move the focus within an arrow group. The first Tab or arrow move makes focus rings
-// visible for the rest of the window's life.
+// visible for the rest of the window's life. Up and Down outside an arrow group, Page Up, Page
+// Down, Home and End scroll the scrollable around the focus (or under the pointer).
+//
+// The focus belongs to a widget's identity (its place in the tree, or its key) and survives
+// rebuilds; when a new page comes or a rebuild takes the focus away, it is put on the page's first
+// control or the default button (see settle_focus).
 #include <any>
 #include <vector>
 
@@ -50,6 +55,9 @@ class UserInterface {
 
  private:
   EventStatus handle_key(const KeyPressed& key, Shell& shell);
+  void settle_focus(bool rebuilt, bool had_focus);
+  EventStatus scroll(ScrollKey key, const std::vector<FocusInfo>& items, std::optional<std::size_t> current,
+                     Shell& shell);
   // Focuses the focusable at `index` of a walk (none: takes the focus away from every widget).
   void focus_at(std::optional<std::size_t> index, Shell& shell);
   void press_at(std::size_t index, Shell& shell);

@@ -1,5 +1,6 @@
 #include "widget/widget.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gui {
@@ -7,27 +8,55 @@ namespace gui {
 Tree Tree::build(const Widget& w) {
   Tree t;
   t.tag = w.tag();
+  t.key = std::string(w.key());
   t.state = w.make_state();
   for (const auto& c : w.children()) t.children.push_back(build(*c));
   return t;
 }
 
 void Tree::diff(const Widget& w) {
-  if (tag != w.tag()) {
+  if (tag != w.tag() || key != w.key()) {
     const bool cues = focus_visible;
     *this = build(w);
     focus_visible = cues;
     return;
   }
   const auto kids = w.children();
-  if (children.size() > kids.size()) children.resize(kids.size());
+  const bool keyed = std::any_of(kids.begin(), kids.end(), [](const auto& k) { return !k->key().empty(); });
+  if (!keyed) {
+    if (children.size() > kids.size()) children.resize(kids.size());
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      if (i < children.size()) {
+        children[i].diff(*kids[i]);
+      } else {
+        children.push_back(build(*kids[i]));
+      }
+    }
+    return;
+  }
+  // A keyed child takes the old child of its key wherever it was; the others go by position
+  // among the unkeyed ones.
+  std::vector<Tree> old = std::move(children);
+  std::vector<bool> taken(old.size(), false);
+  children.clear();
   for (std::size_t i = 0; i < kids.size(); ++i) {
-    if (i < children.size()) {
-      children[i].diff(*kids[i]);
+    const std::string_view k = kids[i]->key();
+    std::optional<std::size_t> from;
+    for (std::size_t j = 0; j < old.size() && !from; ++j)
+      if (!taken[j] && (k.empty() ? j == i && old[j].key.empty() : old[j].key == k)) from = j;
+    if (from) {
+      taken[*from] = true;
+      children.push_back(std::move(old[*from]));
+      children.back().diff(*kids[i]);
     } else {
       children.push_back(build(*kids[i]));
     }
   }
+}
+
+bool Tree::holds_focus() const {
+  if (state && state->holds_focus()) return true;
+  return std::any_of(children.begin(), children.end(), [](const Tree& t) { return t.holds_focus(); });
 }
 
 Rect PaintContext::snap(Rect r) const {

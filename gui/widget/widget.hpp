@@ -3,14 +3,17 @@
 // across view rebuilds, and the contexts that layout, painting and event handling receive.
 //
 // A view is rebuilt after every message; what must survive (a pressed button, a scroll offset, the
-// caret of a text input) lives in the Tree, which is matched to the new widgets by position and
-// widget type. Messages are erased to std::any here; Element<Msg> restores the type.
+// caret of a text input, the focus) lives in the Tree, which is matched to the new widgets by
+// position and widget type, or by key where a widget has one: a keyed child finds its old state
+// among its siblings wherever it moved, and a key that changes starts the widget afresh.
+// Messages are erased to std::any here; Element<Msg> restores the type.
 #include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -30,10 +33,13 @@ class Widget;
 
 struct WidgetState {
   virtual ~WidgetState() = default;
+  // The widget of this state holds the keyboard focus.
+  virtual bool holds_focus() const { return false; }
 };
 
 struct Tree {
   std::type_index tag{typeid(void)};
+  std::string key;
   std::unique_ptr<WidgetState> state;
   std::vector<Tree> children;
   // Root only: the user has moved the focus with the keyboard, so focus rings show (until then
@@ -44,6 +50,8 @@ struct Tree {
   // Keeps this tree when `w` is the same kind of widget as before, else starts afresh; children
   // are matched by position.
   void diff(const Widget& w);
+  // Some widget of this tree holds the keyboard focus.
+  bool holds_focus() const;
 
   template <class S> S& get() { return static_cast<S&>(*state); }
   template <class S> const S& get() const { return static_cast<const S&>(*state); }
@@ -99,7 +107,11 @@ enum class FocusRole : std::uint8_t {
   Plain,
   Default,  // Enter presses it when no pressable widget has the focus
   Cancel,   // Escape presses it
+  Closing,  // both: the one button that ends a last page
 };
+
+inline bool is_default(FocusRole r) { return r == FocusRole::Default || r == FocusRole::Closing; }
+inline bool is_cancel(FocusRole r) { return r == FocusRole::Cancel || r == FocusRole::Closing; }
 
 struct FocusInfo {
   const void* id = nullptr;  // the widget's state: the same widget in every walk of one layout
@@ -114,14 +126,33 @@ struct FocusInfo {
 
 enum class FocusAction : std::uint8_t { None, Focus, Blur, Press };
 
+// A key that scrolls: what the scrollable around the focus (or under the pointer) does with the
+// keys that no widget took.
+enum class ScrollKey : std::uint8_t { LineUp, LineDown, PageUp, PageDown, Top, Bottom };
+
+struct ScrollRequest {
+  ScrollKey key = ScrollKey::LineDown;
+  const void* focus = nullptr;  // the focused widget's id
+  std::optional<Point> pointer;
+  bool focus_seen = false;      // the walk passed the focused widget (set by the walk's visit)
+  bool done = false;            // a scrollable took it (the innermost one that fits)
+};
+
 // Visits the focusable widgets in tree order (reading order for rows and columns) and tells each
 // what to do. A widget given Focus records its bounds in `focused_bounds` so that scrollables
-// around it can bring it into view.
+// around it can bring it into view. Focus scopes (a page) announce themselves around their
+// widgets; a scope seen for the first time since it was built says so once.
 class FocusWalk {
  public:
   virtual ~FocusWalk() = default;
   virtual FocusAction visit(const FocusInfo& info) = 0;
+  virtual void enter_scope(const void* id, bool fresh) {
+    (void)id;
+    (void)fresh;
+  }
+  virtual void leave_scope() {}
   std::optional<Rect> focused_bounds;
+  std::optional<ScrollRequest> scroll;
 };
 
 enum class EventStatus { Ignored, Captured };
@@ -142,6 +173,8 @@ class Widget {
   virtual Length height() const { return Shrink; }
 
   virtual std::type_index tag() const { return typeid(*this); }
+  // Its identity among its siblings; empty: its position.
+  virtual std::string_view key() const { return {}; }
   virtual std::unique_ptr<WidgetState> make_state() const { return nullptr; }
   virtual std::span<const std::unique_ptr<Widget>> children() const { return {}; }
 

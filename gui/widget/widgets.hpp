@@ -5,6 +5,7 @@
 #include "widget/container.hpp"
 #include "widget/element.hpp"
 #include "widget/flex_widgets.hpp"
+#include "widget/identity.hpp"
 #include "widget/mouse_area.hpp"
 #include "widget/picture.hpp"
 #include "widget/progress_bar.hpp"

@@ -21,6 +21,8 @@ inline Key key_of(WPARAM vk) {
     case VK_DOWN: return K::Down;
     case VK_HOME: return K::Home;
     case VK_END: return K::End;
+    case VK_PRIOR: return K::PageUp;
+    case VK_NEXT: return K::PageDown;
     case 'A': return K::A;
     case 'C': return K::C;
     case 'V': return K::V;

@@ -1,5 +1,7 @@
 // The Install page over real folders: the folder input and its buttons, the space line and the
 // remarks, the progress and failure boxes, the included features and the options summary.
+#include <filesystem>
+#include <fstream>
 #include <variant>
 
 #include "install/app_data.hpp"
@@ -106,6 +108,24 @@ TEST_F(InstallPage, SpaceLineShowsTheFreeSpaceTheCheckFound) {
     check.free.reset();
     expect_shown(page(app, check), need);
   }
+}
+
+TEST_F(InstallPage, TheSpaceNeededStaysAsAtInstallWhileTheFilesLand) {
+  SetupApp app = state(Lang::En);
+  const std::uint64_t at_press = install_check(app).needed;
+  app.update(Message::Install{});
+  ASSERT_TRUE(app.install_status.installing());
+  // The first program lands in the folder: counted again, the need would change.
+  const auto writer = dir_.path() / std::string(exe_name(AppId::VanBan));
+  { std::ofstream(writer, std::ios::binary).put('x'); }
+  std::filesystem::resize_file(writer, std::uint64_t{4} << 20);
+  app.update(Message::StepDone{0, StepResult::success()});
+  ASSERT_TRUE(app.install_status.installing());
+  EXPECT_EQ(install_check(app).needed, at_press);
+  EXPECT_NE(space_needed(install_request(app)), at_press);
+  // Once the install ended, the page counts afresh.
+  app.update(Message::StepDone{1, StepResult::failure("stopped")});
+  EXPECT_NE(install_check(app).needed, at_press);
 }
 
 TEST_F(InstallPage, FolderControlsSendTheirMessagesWhileEditable) {

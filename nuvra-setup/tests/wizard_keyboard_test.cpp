@@ -9,6 +9,11 @@ using namespace views_test;
 using gui::Key;
 using Msgs = std::vector<Message>;
 
+std::vector<Key> operator+(std::vector<Key> keys, Key k) {
+  keys.push_back(k);
+  return keys;
+}
+
 class WizardKeyboard : public ::testing::Test {
  protected:
   SetupApp state(WizardStep step, Lang lang = Lang::En) {
@@ -62,7 +67,7 @@ TEST_F(WizardKeyboard, EscapeQuitsWhereQuitIsShownAndCancelsTheUninstall) {
   Sim intro = simulate(state(WizardStep::Intro));
   EXPECT_EQ(intro.key(Key::Escape), Msgs{Message::Close{}});
   Sim done = simulate(state(WizardStep::Done));
-  EXPECT_EQ(done.key(Key::Escape), Msgs{});  // no Quit on the Finish page
+  EXPECT_EQ(done.key(Key::Escape), Msgs{Message::Close{}});  // as the Finish page's close button
 
   SetupApp un = wizard_state(Lang::Vi, dir_.path(), true);
   Sim uninstall = simulate(un);
@@ -131,6 +136,136 @@ TEST_F(WizardKeyboard, TheRingShowsForKeyboardUsersOnlyAndMouseUsersSeeTheSamePa
   ui.key(Key::Right);
   EXPECT_NE(ui.core().display_list(), before);
   EXPECT_EQ(focused_label(ui), "Accounting and data");
+}
+
+// The program as the window runs it, without its tasks: every message goes through the update
+// and the view is rebuilt on the same tree.
+struct Flow {
+  SetupApp app;
+  Sim ui;
+  explicit Flow(SetupApp a) : app(std::move(a)), ui(simulate(app)) {}
+  Msgs take(Msgs sent) {
+    for (const Message& m : sent) app.update(m);
+    ui.rebuild(app.view());
+    return sent;
+  }
+  Msgs key(Key k, gui::Modifiers m = {}) { return take(ui.key(k, m)); }
+  void keys(const std::vector<Key>& ks) {
+    for (Key k : ks) key(k);
+  }
+};
+
+constexpr gui::Modifiers kShift{.shift = true};
+
+TEST_F(WizardKeyboard, TheFocusStaysOnItsWidgetThroughTogglesAndPageChanges) {
+  const std::string folder = win_path::display(dir_.path());
+  const struct {
+    const char* name;
+    WizardStep start;
+    std::vector<Key> keys;
+    std::string focused;
+  } cases[] = {
+      {"Space on an app card keeps it", WizardStep::Apps, std::vector<Key>(8, Key::Tab) + Key::Space, "Nuvra Writer"},
+      {"and Tab goes on to the next card", WizardStep::Apps, std::vector<Key>(8, Key::Tab) + Key::Space + Key::Tab,
+       "Nuvra Sheets"},
+      {"Enter on a card twice", WizardStep::Apps, std::vector<Key>(9, Key::Tab) + Key::Enter + Key::Enter,
+       "Nuvra Sheets"},
+      {"Enter goes on with the focus on Continue", WizardStep::Intro, {Key::Enter}, "Continue"},
+      {"Enter three times reaches Install on Install", WizardStep::Intro, {Key::Enter, Key::Enter, Key::Enter},
+       "Install"},
+      {"a step of the sidebar to a page without controls: its default button", WizardStep::Apps, {Key::Tab, Key::Enter},
+       "Continue"},
+      {"a step of the sidebar to the Install page: its folder field", WizardStep::Lang,
+       {Key::Tab, Key::Tab, Key::Tab, Key::Enter}, folder},
+      {"a step of the sidebar to the Language page: its first card", WizardStep::Apps, {Key::Tab, Key::Tab, Key::Enter},
+       "Tiếng Việt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flow f(state(c.start));
+    f.keys(c.keys);
+    EXPECT_EQ(focused_label(f.ui), c.focused) << f.ui.dump();
+  }
+  // Back keeps the focus where Back still is.
+  Flow back(state(WizardStep::Lang));
+  back.key(Key::Tab, kShift);
+  back.key(Key::Tab, kShift);
+  ASSERT_EQ(focused_label(back.ui), "Back");
+  EXPECT_EQ(back.key(Key::Enter), Msgs{Message::Back{}});
+  EXPECT_EQ(back.app.step, WizardStep::Apps);
+  EXPECT_EQ(focused_label(back.ui), "Back");
+}
+
+TEST_F(WizardKeyboard, TheFocusWaitsOnBrowseWhileItsDialogIsOpenAndGoesOnToTheFinishPage) {
+  Flow f(state(WizardStep::Install));
+  for (int i = 0; i < 12 && focused_label(f.ui) != "Browse…"; ++i) f.key(Key::Tab);
+  ASSERT_EQ(focused_label(f.ui), "Browse…");
+  EXPECT_EQ(f.key(Key::Enter), Msgs{Message::Browse{}});
+  ASSERT_TRUE(f.app.browsing);
+  EXPECT_EQ(focused_label(f.ui), "Browse…");
+  f.take({Message::FolderPicked{dir_.path()}});
+  EXPECT_EQ(focused_label(f.ui), "Browse…");
+  EXPECT_EQ(f.key(Key::Space), Msgs{Message::Browse{}});  // enabled again, and still focused
+  f.take({Message::FolderPicked{std::nullopt}});
+
+  // Install from its button: the focus waits on the busy button, then the Finish page's Open.
+  for (int i = 0; i < 6 && focused_label(f.ui) != "Install"; ++i) f.key(Key::Tab);
+  ASSERT_EQ(focused_label(f.ui), "Install") << f.ui.dump();
+  EXPECT_EQ(f.key(Key::Enter), Msgs{Message::Install{}});
+  ASSERT_TRUE(f.app.install_status.installing());
+  EXPECT_EQ(focused_label(f.ui), "Installing…");
+  for (std::size_t i = 0; i < f.app.steps.size(); ++i) f.take({Message::StepDone{i, StepResult::success()}});
+  ASSERT_EQ(f.app.step, WizardStep::Done);
+  EXPECT_EQ(focused_label(f.ui), "Open Nuvra Writer");
+}
+
+TEST_F(WizardKeyboard, EscapeLeavesTheFolderFieldFirstAndClosesTheLastPages) {
+  Flow f(state(WizardStep::Install));
+  const std::string folder = win_path::display(dir_.path());
+  ASSERT_TRUE(f.ui.type_into(folder, ""));
+  f.key(Key::End);
+  f.take(f.ui.type("x"));
+  ASSERT_EQ(f.app.path_text, folder + "x");
+  // The edit goes, then the field, then the setup.
+  EXPECT_EQ(f.key(Key::Escape), Msgs{Message::PathEdited{folder}});
+  EXPECT_EQ(f.key(Key::Escape), Msgs{});
+  EXPECT_FALSE(f.ui.focused());
+  EXPECT_EQ(f.key(Key::Escape), Msgs{Message::Close{}});
+
+  // The removed page of the uninstall closes on Escape as on Enter.
+  Flow un(wizard_state(Lang::En, dir_.path(), true));
+  un.take({Message::UninstallDone{StepResult::success()}});
+  EXPECT_EQ(focused_label(un.ui), "Close");
+  EXPECT_EQ(un.key(Key::Escape), Msgs{Message::Close{}});
+  EXPECT_EQ(un.key(Key::Enter), Msgs{Message::Close{}});
+}
+
+TEST_F(WizardKeyboard, TheKeysScrollTheFailedInstallPageToItsOptionsLine) {
+  SetupApp app = state(WizardStep::Install);
+  app.install_status = InstallStatus::Failed{"Could not write the registry file: access denied."};
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+  } cases[] = {
+      {"End", {Key::End}},
+      {"Page Down twice", {Key::PageDown, Key::PageDown}},
+      {"Down, line by line", std::vector<Key>(30, Key::Down)},
+      {"End from Retry in the footer", {Key::Tab, Key::Tab, Key::End}},
+  };
+  auto options_shown = [](const Sim& ui) {
+    const auto line = ui.find("Options");
+    return line && line->visible.height >= line->bounds.height - 0.5f;
+  };
+  ASSERT_FALSE(options_shown(simulate(app))) << "the Options line is no longer below the fold";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flow f(app);
+    if (c.keys.size() == 3) f.key(Key::Tab, kShift);  // to Retry, the last tab stop
+    f.keys(c.keys);
+    EXPECT_TRUE(options_shown(f.ui)) << f.ui.dump();
+    f.key(Key::Home);
+    EXPECT_FALSE(options_shown(f.ui));
+  }
 }
 
 }  // namespace

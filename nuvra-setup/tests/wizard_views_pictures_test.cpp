@@ -1,8 +1,12 @@
 // Pictures of every page through the real renderer at scales 1 and 1.5, each compared with its
 // reference picture (reference_pictures.hpp says how to look at a difference and how to accept it).
+#include <array>
 #include <cmath>
 
 #include "headless/snapshot.hpp"
+#include "main/styles.hpp"
+#include "widget/widgets.hpp"
+#include "palette/palette.hpp"
 #include "reference_pictures.hpp"
 #include "views_support.hpp"
 
@@ -126,6 +130,77 @@ TEST(WizardPictures, ScrolledPagesAndHoverLooks) {
   for (int i = 0; i < 4; ++i) ui.core().key(gui::Key::Tab);
   ui.core().key(gui::Key::Right);
   EXPECT_TRUE(gui::write_png(gui::snapshot(ui.core().ui(), settings.theme, renderer), "wizard-pictures/focus-card@1.5.png"));
+}
+
+// A keyboard user's focus on the footer's primary button (Continue) and secondary one (Back).
+TEST(WizardPictures, FocusedPrimaryAndSecondaryButtonsLookAsTheirReferences) {
+  const struct {
+    WizardStep step;
+    int back_tabs;  // Shift+Tab from nothing: Continue is the last tab stop, Back the one before
+    std::string name;
+  } shots[] = {{WizardStep::Intro, 1, "focus-primary"}, {WizardStep::Lang, 2, "focus-secondary"}};
+  for (const auto& shot : shots) {
+    SetupApp app = picture_state(Lang::En);
+    app.step = shot.step;
+    for (const float scale : {1.f, 1.5f}) {
+      const auto settings = window_settings(app, scale);
+      Sim ui(app.view(), settings);
+      for (int i = 0; i < shot.back_tabs; ++i) ui.core().key(gui::Key::Tab, {.shift = true});
+      gui::SoftwareRenderer renderer(fonts());
+      expect_matches_reference(gui::snapshot(ui.core().ui(), settings.theme, renderer), scale,
+                               shot.name + scale_suffix(scale));
+    }
+  }
+}
+
+// The ring against every button style's own colours, in the light and the dark palette: between
+// the ring and the button lies a gap of what is behind, so the ring shows also around a button
+// filled in the ring's colour.
+TEST(WizardPictures, TheFocusRingStandsOutAroundEveryButtonStyle) {
+  for (const bool dark : {false, true}) {
+    const Palette p = dark ? nuvra_ui::palette(AppId::VanBan, true) : picture_state(Lang::En).palette;
+    const std::pair<const char*, gui::ButtonStyleFn> styles[] = {
+        {"accent", accent_button_style(p)},
+        {"outlined", outlined_button_style(p, false)},
+        {"outlined, chosen", outlined_button_style(p, true)},
+        {"flat", flat_button_style(p, false)},
+        {"flat, filled", flat_button_style(p, true)},
+        {"sidebar step", selectable_card_style(p.text, p.glass_strong, p.glass_border, false, p.dark)},
+    };
+    for (const auto& [name, style] : styles) {
+      for (const float scale : {1.f, 1.5f}) {
+        SCOPED_TRACE(std::string(name) + (dark ? ", dark" : ", light") + (scale == 1 ? " @1" : " @1.5"));
+        gui::Element<Message> view = gui::container<Message>(gui::button<Message>(gui::text("Tiếp tục"))
+                                               .padding({9, 22, 9, 22})
+                                               .style(style)
+                                               .on_press(Message::Next{}))
+                      .width(gui::Fill)
+                      .height(gui::Fill)
+                      .padding(20)
+                      .style(boxed_text_style(p.text, p.glass_strong, p.glass_border, 0));
+        gui::SimulatorSettings settings;
+        settings.size = {240, 100};
+        settings.scale = scale;
+        settings.fonts = &fonts();
+        settings.theme = nuvra_ui::palette_theme(p);
+        Sim ui(std::move(view), settings);
+        ui.core().key(gui::Key::Tab);
+        const gui::Rect b = ui.focused()->bounds;
+        gui::SoftwareRenderer renderer(fonts());
+        const gui::Surface surface = gui::snapshot(ui.core().ui(), settings.theme, renderer);
+        const auto rgba = gui::to_rgba8(surface);
+        auto pixel = [&](float x) {
+          const auto at = (static_cast<std::size_t>(b.center().y * scale) * surface.width +
+                           static_cast<std::size_t>(x * scale)) * 4;
+          return std::array<int, 3>{rgba[at], rgba[at + 1], rgba[at + 2]};
+        };
+        const auto ring = pixel(b.x - 3), gap = pixel(b.x - 1);
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::abs(ring[c] - gap[c]));
+        EXPECT_GE(largest, 60);
+      }
+    }
+  }
 }
 
 }  // namespace

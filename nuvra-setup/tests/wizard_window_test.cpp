@@ -192,6 +192,38 @@ TEST(SetupProgram, KeyboardAloneMovesOnShowsTheFocusAndQuits) {
   EXPECT_TRUE(quit) << "Escape did not quit";
 }
 
+void tap_shifted(WORD vk) {
+  INPUT in[4]{};
+  for (auto& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = VK_SHIFT;
+  in[1].ki.wVk = vk;
+  in[2].ki.wVk = vk;
+  in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+  in[3].ki.wVk = VK_SHIFT;
+  in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof in[0]);
+}
+
+// The window settles after a key: its picture has stayed the same for a moment.
+std::uint64_t settled(HWND hwnd);
+
+// The picture once it changed from `before` and settled; `before` when it never changes.
+std::uint64_t changed_from(HWND hwnd, std::uint64_t before) {
+  if (!within(10, [&] { return window_print(hwnd) != before; })) return before;
+  return settled(hwnd);
+}
+
+std::uint64_t settled(HWND hwnd) {
+  std::uint64_t last = window_print(hwnd);
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto now = window_print(hwnd);
+    if (now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 // The real wizard installing in its window: a close request, the system menu's Close and the
 // session's end query are all refused while the steps run (the window stays and the install
 // ends), and a close request after the Finish page ends the run.
@@ -256,6 +288,61 @@ TEST(SetupProgram, TheWindowRefusesToCloseWhileInstalling) {
   EXPECT_TRUE(closed_after) << "a close request after the install did not end the run";
   std::error_code ec;
   EXPECT_FALSE(std::filesystem::is_empty(folder, ec) || ec) << "nothing was installed";
+}
+
+// Kept last in this file: a window run after it in the same process does not show (under
+// investigation). The keyboard's place kept in the real window: Space on an app card toggles it and the focus
+// stays there for the next Space; Next keeps the focus through the pages; Escape in the folder
+// field only leaves it, and the next Escape quits.
+TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFieldFirst) {
+  LaunchFlags flags;
+  flags.dir = L"C:\\Nowhere\\Nuvra Office";
+  gui::FontBook fonts;
+  ASSERT_TRUE(register_fonts(fonts));
+  bool shown = false, toggles = false, field_left = false, quit = false;
+  std::thread user([&] {
+    HWND hwnd = nullptr;
+    shown = within(60, [&] {
+      hwnd = FindWindowW(L"NuvraGuiWindow", nullptr);
+      return hwnd && IsWindowVisible(hwnd);
+    });
+    if (!shown) return;
+    SetForegroundWindow(hwnd);
+    settled(hwnd);
+    tap(VK_RETURN);  // Continue: the Choose apps page, the focus still on Continue
+    settled(hwnd);
+    for (int i = 0; i < 6; ++i) tap_shifted(VK_TAB);  // back over Back, Quit and the options
+    const auto before = settled(hwnd);
+    tap(VK_SPACE);  // Notebook off
+    const auto off = changed_from(hwnd, before);
+    tap(VK_SPACE);  // on again: only while the card kept the focus
+    const auto on = changed_from(hwnd, off);
+    tap(VK_SPACE);
+    const auto off_again = changed_from(hwnd, on);
+    toggles = off != before && on != off && off_again == off;
+    tap(VK_SPACE);
+    changed_from(hwnd, off_again);
+    for (int i = 0; i < 6; ++i) tap(VK_TAB);  // to Continue
+    tap(VK_RETURN);  // Language
+    settled(hwnd);
+    tap(VK_RETURN);  // Install, its Install button focused
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the caret blinks there: no settling
+    for (int i = 0; i < 5; ++i) tap_shifted(VK_TAB);  // Back, Quit, Use default, Browse, the field
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    tap(VK_ESCAPE);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    field_left = IsWindow(hwnd);
+    tap(VK_ESCAPE);
+    quit = within(20, [&] { return !IsWindow(hwnd); });
+    if (!quit && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  });
+  const auto error = gui::win32::run(setup_application(), flags, app_settings(fonts), window_description(flags));
+  user.join();
+  EXPECT_FALSE(error) << (error ? error->describe() : "");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(toggles) << "Space on the card did not toggle it again and again";
+  EXPECT_TRUE(field_left) << "Escape in the folder field quit the setup";
+  EXPECT_TRUE(quit) << "the second Escape did not quit";
 }
 
 }  // namespace

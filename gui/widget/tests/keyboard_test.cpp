@@ -2,6 +2,8 @@
 // buttons, arrow groups and the focus ring that only keyboard users see.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "headless/simulator.hpp"
 #include "layout_support.hpp"
 
@@ -95,8 +97,9 @@ TEST(Keyboard, SpaceAndEnterPressTheFocusedButtonOrCheckBox) {
 
 TEST(Keyboard, EnterWithoutAFocusedButtonPressesTheDefaultOnlyWhenEnabled) {
   auto ui = sim(page());
-  EXPECT_EQ(ui.key(Key::Enter), Msgs{"next"});
   EXPECT_EQ(ui.key(Key::Space), Msgs{});  // Space presses only a focused widget
+  EXPECT_EQ(ui.key(Key::Enter), Msgs{"next"});
+  EXPECT_EQ(focused_text(ui), "Tiếp");  // the focus went with the press
   // From the input (which has no submit message of its own) Enter goes to the default button.
   for (int i = 0; i < 5; ++i) ui.key(Key::Tab);
   ASSERT_EQ(focused_text(ui), "C:\\Apps");
@@ -110,10 +113,13 @@ TEST(Keyboard, EnterWithoutAFocusedButtonPressesTheDefaultOnlyWhenEnabled) {
   EXPECT_EQ(submits.key(Key::Enter), Msgs{"submit"});
 }
 
-TEST(Keyboard, EscapePressesTheCancelButtonAlsoFromTheInput) {
+TEST(Keyboard, EscapePressesTheCancelButtonOnceTheInputIsLeft) {
   auto ui = sim(page());
   EXPECT_EQ(ui.key(Key::Escape), Msgs{"quit"});
   ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
+  // The first Escape only leaves the field.
+  EXPECT_EQ(ui.key(Key::Escape), Msgs{});
+  EXPECT_FALSE(ui.focused());
   EXPECT_EQ(ui.key(Key::Escape), Msgs{"quit"});
   // Without a cancel button Escape only takes the focus away.
   auto plain = sim(column<M>(button<M>(text("Một")).on_press("1"), button<M>(text("Hai")).on_press("2")));
@@ -150,7 +156,7 @@ TEST(Keyboard, AClickMovesTheFocusButShowsNoRing) {
   EXPECT_EQ(focused_text(ui), "Thoát");
 }
 
-// The 2 px ring: a border-only quad 2 px outside the widget, its radius 2 more than the widget's.
+// The 2 px ring: a border-only quad 2 px apart from the widget, its radius 4 more than the widget's.
 std::vector<FillQuad> rings(const DisplayList& list, Color primary) {
   std::vector<FillQuad> out;
   for (const auto& c : list.commands)
@@ -173,11 +179,11 @@ TEST(Keyboard, TheFocusRingShowsOnlyAfterKeyboardUseAndDrawsOutsideTheCorners) {
   const auto after = rings(ui.core().display_list(), primary);
   ASSERT_EQ(after.size(), 1u);
   const Rect b = ui.button("Thẻ B")->bounds;
-  EXPECT_NEAR(after[0].bounds.x, b.x - 2, 0.5f);
-  EXPECT_NEAR(after[0].bounds.y, b.y - 2, 0.5f);
-  EXPECT_NEAR(after[0].bounds.right(), b.right() + 2, 0.5f);
-  EXPECT_NEAR(after[0].bounds.bottom(), b.bottom() + 2, 0.5f);
-  EXPECT_EQ(after[0].radii[0], 8.f);
+  EXPECT_NEAR(after[0].bounds.x, b.x - 4, 0.5f);
+  EXPECT_NEAR(after[0].bounds.y, b.y - 4, 0.5f);
+  EXPECT_NEAR(after[0].bounds.right(), b.right() + 4, 0.5f);
+  EXPECT_NEAR(after[0].bounds.bottom(), b.bottom() + 4, 0.5f);
+  EXPECT_EQ(after[0].radii[0], 10.f);
   // The ring stays for keyboard users after the focus leaves the cards; the input has its own look.
   for (int i = 0; i < 3; ++i) ui.key(Key::Tab);
   EXPECT_TRUE(rings(ui.core().display_list(), primary).empty());
@@ -185,7 +191,7 @@ TEST(Keyboard, TheFocusRingShowsOnlyAfterKeyboardUseAndDrawsOutsideTheCorners) {
   EXPECT_EQ(rings(ui.core().display_list(), primary).size(), 1u);
 }
 
-TEST(Keyboard, FocusSurvivesARebuildUnlessTheButtonsLabelChangesOrItIsDisabled) {
+TEST(Keyboard, FocusSurvivesARebuildUnlessItsWidgetGoesAndWaitsOnADisabledButton) {
   auto ui = sim(page());
   for (int i = 0; i < 8; ++i) ui.key(Key::Tab);
   ASSERT_EQ(focused_text(ui), "Tiếp");
@@ -197,8 +203,11 @@ TEST(Keyboard, FocusSurvivesARebuildUnlessTheButtonsLabelChangesOrItIsDisabled) 
   ui.rebuild(page());
   for (int i = 0; i < 8; ++i) ui.key(Key::Tab);
   ui.rebuild(page(false));
-  EXPECT_FALSE(ui.focused());
+  // Disabled, it keeps the focus but Enter does nothing; enabled again, it is pressed.
+  EXPECT_EQ(focused_text(ui), "Tiếp");
   EXPECT_EQ(ui.key(Key::Enter), Msgs{});
+  ui.rebuild(page());
+  EXPECT_EQ(ui.key(Key::Enter), Msgs{"next"});
 }
 
 TEST(Keyboard, TabScrollsTheFocusedWidgetIntoView) {
@@ -214,6 +223,114 @@ TEST(Keyboard, TabScrollsTheFocusedWidgetIntoView) {
   }
   ui.key(Key::Tab);  // back to the first row, at the top
   EXPECT_GE(ui.focused()->bounds.y, 0.f);
+}
+
+// A wizard in small: a page (a focus scope keyed by its name) with `controls` cards, and a
+// footer whose keyed Back shows from the second page on and whose keyed Next is the default.
+Element<M> wizard(const std::string& name, int controls, bool back, bool next_enabled = true) {
+  Column<M> body;
+  body.push(text("Trang " + name));
+  for (int i = 0; i < controls; ++i) body.push(button<M>(text(name + " " + std::to_string(i))).on_press(name));
+  Row<M> footer;
+  footer.push(button<M>(text("Thoát")).on_press("quit").role(FocusRole::Cancel));
+  if (back) footer.push(keyed("back", Element<M>(button<M>(text("Quay lại")).on_press("back"))));
+  std::optional<M> next;
+  if (next_enabled) next = "next";
+  footer.push(keyed("next", Element<M>(button<M>(text("Tiếp")).on_press_maybe(next).role(FocusRole::Default))));
+  return column<M>(focus_scope(name, Element<M>(std::move(body))), std::move(footer).spacing(10)).spacing(12);
+}
+
+TEST(Keyboard, FocusFollowsTheWidgetAndANewPageTakesItToItsFirstControlOrTheDefault) {
+  const struct {
+    const char* name;
+    std::function<void(Simulator<M>&)> before;  // on page "một", which has one card
+    Element<M> (*next_page)();
+    std::string focused;
+  } cases[] = {
+      {"Next keeps it by its key though Back came before it",
+       [](Simulator<M>& ui) { ui.key(Key::Enter); }, [] { return wizard("hai", 2, true); }, "Tiếp"},
+      {"Next tabbed to keeps it", [](Simulator<M>& ui) { for (int i = 0; i < 3; ++i) ui.key(Key::Tab); },
+       [] { return wizard("hai", 2, true); }, "Tiếp"},
+      {"from the old page's card to the new page's first card",
+       [](Simulator<M>& ui) { ui.key(Key::Tab); }, [] { return wizard("hai", 2, true); }, "hai 0"},
+      {"with nothing focused to the first card", [](Simulator<M>&) {}, [] { return wizard("hai", 2, true); }, "hai 0"},
+      {"a page without controls: the default button", [](Simulator<M>&) {}, [] { return wizard("ba", 0, true); },
+       "Tiếp"},
+      {"a disabled Next gives way to the page", [](Simulator<M>& ui) { ui.key(Key::Enter); },
+       [] { return wizard("hai", 2, true, false); }, "hai 0"},
+      {"the same page keeps nothing focused", [](Simulator<M>&) {}, [] { return wizard("một", 1, false); }, "(none)"},
+      {"the same page keeps the card", [](Simulator<M>& ui) { ui.key(Key::Tab); },
+       [] { return wizard("một", 1, false); }, "một 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ui = sim(wizard("một", 1, false));
+    c.before(ui);
+    ui.rebuild(c.next_page());
+    EXPECT_EQ(focused_text(ui), c.focused) << ui.dump();
+  }
+  // A rebuild that takes the focused widget away puts the focus on the page's first control.
+  auto ui = sim(column<M>(focus_scope("p", Element<M>(column<M>(button<M>(text("Một")).on_press("1"),
+                                                                button<M>(text("Hai")).on_press("2"))))));
+  ui.key(Key::Tab);
+  ui.key(Key::Tab);
+  ASSERT_EQ(focused_text(ui), "Hai");
+  ui.rebuild(column<M>(focus_scope("p", Element<M>(column<M>(button<M>(text("Một")).on_press("1"))))));
+  EXPECT_EQ(focused_text(ui), "Một");
+}
+
+TEST(Keyboard, ScrollingKeysMoveTheScrollableAroundTheFocusOrUnderThePointer) {
+  auto list = [] {
+    Column<M> rows;
+    rows.push(row<M>(button<M>(text("Thẻ A")).on_press("A").arrow_group(1),
+                     button<M>(text("Thẻ B")).on_press("B").arrow_group(1)));
+    for (int i = 0; i < 20; ++i) rows.push(button<M>(text("Dòng " + std::to_string(i))).on_press("row").padding(10));
+    return column<M>(scrollable<M>(std::move(rows).spacing(10)).height(Fixed(200)).width(Fill),
+                     text_input<M>("Thư mục", "C:\\Apps").on_input([](std::string v) { return v; }));
+  };
+  auto offset_of = [](const Simulator<M>& ui) { return -ui.button("Thẻ A")->bounds.y; };
+  const struct {
+    std::vector<Key> keys;
+    float offset;  // where the content is after them, scrolled from its top
+  } cases[] = {
+      {{Key::PageDown}, 180},        // a screen less one line
+      {{Key::PageDown, Key::PageUp}, 0},
+      {{Key::Down, Key::Down}, 40},  // a line each
+      {{Key::End}, -1},              // -1: the end
+      {{Key::End, Key::Home}, 0},
+  };
+  auto end_offset = [&] {
+    auto ui = sim(list());
+    ui.scroll({10, 10}, -1000);
+    return offset_of(ui);
+  }();
+  for (const auto& c : cases) {
+    auto ui = sim(list());
+    ui.move_to({10, 100});  // the pointer over the list, nothing focused
+    for (Key k : c.keys) ui.key(k);
+    EXPECT_NEAR(offset_of(ui), c.offset < 0 ? end_offset : c.offset, 0.5f) << ui.dump();
+  }
+  // Up and Down stay with the arrow group where the focus is in one.
+  auto ui = sim(list());
+  ui.key(Key::Tab);
+  ui.key(Key::Down);
+  EXPECT_EQ(focused_text(ui), "Thẻ B");
+  EXPECT_NEAR(offset_of(ui), 0, 0.5f);
+  // From a focused row (no group), without the pointer, the list scrolls.
+  ui.key(Key::Tab);
+  ui.key(Key::PageDown);
+  EXPECT_NEAR(offset_of(ui), 180, 0.5f);
+  // In the input (outside the list) Home and End are the caret's; Page Down goes to the list
+  // under the pointer, once the pointer is over it.
+  ASSERT_TRUE(ui.type_into("C:\\Apps", ""));
+  ui.key(Key::Home);
+  ui.key(Key::End);
+  EXPECT_NEAR(offset_of(ui), 180, 0.5f);
+  ui.key(Key::PageDown);
+  EXPECT_NEAR(offset_of(ui), 180, 0.5f);
+  ui.move_to({10, 100});
+  ui.key(Key::PageDown);
+  EXPECT_NEAR(offset_of(ui), 360, 0.5f);
 }
 
 TEST(Keyboard, MappedSubtreesPressWithTheirConvertedMessage) {

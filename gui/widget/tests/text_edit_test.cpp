@@ -65,6 +65,29 @@ TEST(TextEdit, KeysMoveTheCaretAndEdit) {
   }
 }
 
+TEST(TextEdit, CtrlArrowsStopWhereADoubleClickSplitsAPath) {
+  const std::string path = "C:\\Program Files\\Nuvra Office";
+  const Modifiers ctrl{false, true};
+  std::vector<std::size_t> back, forward;
+  TextEditor e = at_end(path);
+  while (e.caret > 0) {
+    e.apply(Key::Left, ctrl);
+    back.push_back(e.caret);
+  }
+  while (e.caret < path.size()) {
+    e.apply(Key::Right, ctrl);
+    forward.push_back(e.caret);
+  }
+  // "C", ":\\", "Program", "Files", "\\", "Nuvra", "Office": spaces go with the word after them.
+  EXPECT_EQ(back, (std::vector<std::size_t>{23, 17, 16, 11, 3, 1, 0}));
+  EXPECT_EQ(forward, (std::vector<std::size_t>{1, 3, 10, 16, 17, 22, 29}));
+  // Ctrl+Backspace takes one of those words.
+  e.apply(Key::Backspace, ctrl);
+  EXPECT_EQ(e.value, "C:\\Program Files\\Nuvra ");
+  e.apply(Key::Backspace, ctrl);
+  EXPECT_EQ(e.value, "C:\\Program Files\\");
+}
+
 TEST(TextEdit, TypingReplacesTheSelectionAndClampFixesACaretInsideACharacter) {
   TextEditor e = at_end("Thư mục Apps");
   e.apply(Key::Left, {true, true});

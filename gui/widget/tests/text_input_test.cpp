@@ -163,5 +163,67 @@ TEST(PathInput, TheCaretRectFollowsTheCaretForTheInputMethod) {
   EXPECT_LE(two->bottom(), box.bottom());
 }
 
+// The field as a program holds it: every edit comes back as the value of the next view.
+struct Controlled {
+  std::string value;
+  Simulator<M> ui;
+  explicit Controlled(std::string v) : value(std::move(v)), ui(sim(value)) {}
+  void take(const Msgs& sent) {
+    if (sent.empty()) return;
+    value = sent.back();
+    ui.rebuild(field(value));
+  }
+  // The caret's x, and the field's text area (10 px in from each side).
+  float caret_x() const { return ui.core().ui().caret()->x; }
+  float area_left() const { return ui.find(value)->bounds.x + 10; }
+  float area_right() const { return ui.find(value)->bounds.right() - 10; }
+};
+
+TEST(PathInput, TheViewFollowsTheCaretOfEveryEditAndOfAPaste) {
+  const std::string tail = "\\Ung dung van phong\\Nuvra Office\\Ban cap nhat thang muoi hai\\Thu muc con cua ban";
+  Controlled typed("D:");
+  ASSERT_TRUE(typed.ui.type_into("D:", ""));
+  typed.ui.key(Key::End);
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    typed.take(typed.ui.type(tail.substr(i, 1)));
+    ASSERT_LE(typed.caret_x(), typed.area_right() + 0.5f) << i;
+    ASSERT_GE(typed.caret_x(), typed.area_left() - 0.5f) << i;
+  }
+  // Erasing from the end brings the text back rather than leaving the field empty on the left.
+  for (int i = 0; i < 20; ++i) typed.take(typed.ui.key(Key::Backspace));
+  EXPECT_NEAR(typed.caret_x(), typed.area_right() - 1, 1.f);
+
+  // A long path pasted (typed in one go) into the field shows its end and the caret.
+  Controlled pasted("");
+  ASSERT_TRUE(pasted.ui.type_into("Thư mục", ""));
+  pasted.take(pasted.ui.type("D:" + tail));
+  EXPECT_LE(pasted.caret_x(), pasted.area_right() + 0.5f);
+  EXPECT_GT(pasted.caret_x(), pasted.area_right() - 5);
+  pasted.ui.key(Key::Home);
+  EXPECT_NEAR(pasted.caret_x(), pasted.area_left(), 0.5f);
+}
+
+TEST(PathInput, EscapeUndoesTheEditsSinceTheFocusCameThenLeavesTheField) {
+  Controlled f(kPath);
+  ASSERT_TRUE(f.ui.type_into(kPath, ""));
+  f.ui.key(Key::End);
+  f.take(f.ui.type("\\Mới"));
+  f.take(f.ui.key(Key::Backspace));
+  ASSERT_EQ(f.value, kPath + "\\Mớ");
+  f.take(f.ui.key(Key::Escape));
+  EXPECT_EQ(f.value, kPath);
+  EXPECT_TRUE(f.ui.focused());
+  // Nothing left to undo: the field gives the focus up, and the value stays.
+  EXPECT_EQ(f.ui.key(Key::Escape), Msgs{});
+  EXPECT_FALSE(f.ui.focused());
+  // The revert is one step that Ctrl+Z takes back.
+  ASSERT_TRUE(f.ui.type_into(kPath, ""));
+  f.ui.key(Key::End);
+  f.take(f.ui.type("x"));
+  f.take(f.ui.key(Key::Escape));
+  f.take(f.ui.key(Key::Z, kCtrl));
+  EXPECT_EQ(f.value.back(), 'x');
+}
+
 }  // namespace
 }  // namespace gui

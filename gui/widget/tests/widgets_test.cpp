@@ -94,6 +94,42 @@ TEST(CheckboxBehaviour, ToggleSendsTheNewValueAndDisabledSendsNothing) {
   EXPECT_TRUE(ui.find("Thêm vào Mở bằng")->checked);
 }
 
+TEST(CheckboxBehaviour, TogglesOnAReleaseInsideAndRedrawsOnlyWhenTheHoverChanges) {
+  auto view = [] {
+    return El(column<M>(checkbox<M>("Tạo lối tắt", false).on_toggle([](bool v) { return M(v ? "on" : "off"); }),
+                        text("dưới"))
+                  .spacing(40));
+  };
+  auto ui = sim(view());
+  const Rect box = ui.find("Tạo lối tắt")->bounds;
+  // The press alone sends nothing; moving off before the release sends nothing either.
+  ui.move_to(box.center());
+  EXPECT_EQ(ui.press(), Msgs{});
+  EXPECT_EQ(ui.release(), Msgs{"on"});
+  ui.press();
+  ui.move_to({box.x, box.bottom() + 20});
+  EXPECT_EQ(ui.release(), Msgs{});
+  // Moving back in and releasing there still counts.
+  ui.move_to(box.center());
+  ui.press();
+  ui.move_to({box.x, box.bottom() + 20});
+  ui.move_to(box.center());
+  EXPECT_EQ(ui.release(), Msgs{"on"});
+
+  UserInterface direct(std::move(view()).release(), {400, 300}, LayoutContext{&fonts(), 1, {}});
+  const struct {
+    Point to;
+    bool redraw;
+  } moves[] = {
+      {{box.x + 2, box.center().y}, true},    // onto the box
+      {{box.x + 6, box.center().y}, false},   // still over it
+      {{box.right() - 2, box.y + 1}, false},  // over its label
+      {{box.x, box.bottom() + 20}, true},     // off it
+      {{box.x + 3, box.bottom() + 25}, false},
+  };
+  for (const auto& m : moves) EXPECT_EQ(direct.dispatch(MouseMoved{m.to}).redraw, m.redraw) << m.to.x << "," << m.to.y;
+}
+
 TEST(CheckboxBehaviour, BoxIs16WithAGapOf8BeforeTheLabel) {
   const TextStyle style{FontSpec{}, 13, 1.3f};
   const auto label = fonts().layout("Tạo lối tắt", style);

@@ -33,6 +33,9 @@ struct SetupApp {
   std::vector<AppId> selected;                    // chosen apps, no repeats, any order
   std::string path_text;                          // contents of the install-folder input
   std::vector<InstallStep> steps;                 // of the running or last install
+  // The space the running install needed when Install was pressed: the page keeps showing it
+  // while the files it counts land in the folder.
+  std::optional<std::uint64_t> install_need;
   std::array<std::pair<AppId, gui::SvgHandle>, 5> app_icons;  // catalogue order
   std::optional<std::filesystem::path> resolved_dir;      // fixed by the last Install
   std::optional<std::filesystem::path> existing_install;  // found at start; none when uninstalling

@@ -132,6 +132,7 @@ Task apply(SetupApp& app, const Message::Install&) {
     return {};
   }
   app.steps = install_steps(request);
+  app.install_need = need;
   app.install_status = InstallStatus::Installing{0};
   return start_install_step(app, 0);
 }
@@ -144,9 +145,11 @@ Task apply(SetupApp& app, Message::StepDone& m) {
       return start_install_step(app, next);
     }
     app.install_status = InstallStatus::Idle{};
+    app.install_need.reset();
     app.step = WizardStep::Done;
     return {};
   }
+  app.install_need.reset();
   const std::string step_part =
       m.index < app.steps.size() ? "Some(" + app.steps[m.index].debug_text() + ")" : std::string("None");
   nuvra_core::log::error(nuvra_core::log::kSetupTarget, "bước " + step_part + " lỗi: " + *m.result.error);

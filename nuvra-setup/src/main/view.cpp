@@ -37,19 +37,23 @@ El uninstall_buttons(const SetupApp& app) {
     // The outlined look with the accent button's roomier padding.
     gui::Text label = gui::text(close_label);
     label.size(13.5f);
-    return gui::button<Message>(std::move(label))
-        .padding({9, 22, 9, 22})
-        .style(outlined_button_style(p, false))
-        .on_press(Message::Close{});
+    return gui::keyed("primary", El(gui::button<Message>(std::move(label))
+                                         .padding({9, 22, 9, 22})
+                                         .style(outlined_button_style(p, false))
+                                         .role(gui::FocusRole::Closing)
+                                         .on_press(Message::Close{})));
   }
-  if (app.uninstall_status.done()) return primary_button(p, close_label, Message::Close{});
+  // The one button of the last page: Enter and Escape both close.
+  if (app.uninstall_status.done())
+    return gui::keyed("primary", El(primary_button(p, close_label, Message::Close{}).role(gui::FocusRole::Closing)));
   // While the uninstall runs, both buttons show their disabled look and send nothing.
   const bool running = app.uninstall_status.running();
   return gui::row<Message>(
-             secondary_button(p, vi ? "Huỷ" : "Cancel", running ? std::nullopt : std::optional<Message>(Message::Close{}))
-                 .role(gui::FocusRole::Cancel),
-             primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall",
-                            running ? std::nullopt : std::optional<Message>(Message::Uninstall{})))
+             gui::keyed("secondary", El(secondary_button(p, vi ? "Huỷ" : "Cancel",
+                                                         running ? std::nullopt : std::optional<Message>(Message::Close{}))
+                                            .role(gui::FocusRole::Cancel))),
+             gui::keyed("primary", El(primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall",
+                                                     running ? std::nullopt : std::optional<Message>(Message::Uninstall{})))))
       .spacing(10);
 }
 
@@ -70,12 +74,15 @@ El uninstall_page(const SetupApp& app) {
 
   gui::Text title = colored_text(std::move(texts.title), 20, p.text);
   title.font(kBold);
-  auto content = gui::column<Message>(wordmark(150, 27.58f), gui::space(gui::Shrink, Fixed(20)), std::move(title),
-                                      colored_text(std::move(texts.body), 13, p.text_muted), gui::vertical_space(),
-                                      gui::container<Message>(uninstall_buttons(app)).width(Fill).align_x(gui::Align::End))
-                     .spacing(6)
-                     .width(Fill)
-                     .height(Fill);
+  // The confirmation and the removed page are two pages: the focus goes to the new one's button.
+  const std::string page_key = app.uninstall_status.done() ? "done" : app.uninstall_status.incomplete() ? "incomplete" : "confirm";
+  El content = gui::focus_scope(
+      page_key, El(gui::column<Message>(wordmark(150, 27.58f), gui::space(gui::Shrink, Fixed(20)), std::move(title),
+                                        colored_text(std::move(texts.body), 13, p.text_muted), gui::vertical_space(),
+                                        gui::container<Message>(uninstall_buttons(app)).width(Fill).align_x(gui::Align::End))
+                       .spacing(6)
+                       .width(Fill)
+                       .height(Fill)));
   auto front = gui::column<Message>(title_bar(app), gui::container<Message>(std::move(content))
                                                         .width(Fill)
                                                         .height(Fill)

@@ -101,49 +101,55 @@ El sidebar(const SetupApp& app) {
       .clip(true);
 }
 
-// The footer's right-hand buttons for the page and the install state.
+// The footer's right-hand buttons for the page and the install state. Keyed by their place, so
+// that the focus on Next is on Next of the next page, and on Install it is on Retry after a
+// failure.
+El secondary(El button) { return gui::keyed("secondary", std::move(button)); }
+El primary(El button) { return gui::keyed("primary", std::move(button)); }
+
 gui::Row<Message> right_buttons(const SetupApp& app, const InstallCheck* check) {
   const Palette& p = app.palette;
   const Lang lang = app.lang;
   gui::Row<Message> buttons;
   buttons.spacing(10);
-  auto back = [&] { return secondary_button(p, shared_text(lang, "back"), Message::Back{}); };
+  auto back = [&] { return secondary(secondary_button(p, shared_text(lang, "back"), Message::Back{})); };
 
   switch (app.step) {
     case WizardStep::Intro:
-      buttons.push(primary_button(p, shared_text(lang, "next"), Message::Next{}));
+      buttons.push(primary(primary_button(p, shared_text(lang, "next"), Message::Next{})));
       break;
     case WizardStep::Apps: {
       std::optional<Message> next;
       if (!app.selected.empty()) next = Message::Next{};
       buttons.push(back());
-      buttons.push(primary_button(p, shared_text(lang, "next"), std::move(next)));
+      buttons.push(primary(primary_button(p, shared_text(lang, "next"), std::move(next))));
       break;
     }
     case WizardStep::Lang:
       buttons.push(back());
-      buttons.push(primary_button(p, shared_text(lang, "next"), Message::Next{}));
+      buttons.push(primary(primary_button(p, shared_text(lang, "next"), Message::Next{})));
       break;
     case WizardStep::Install: {
       if (app.install_status.installing()) {
-        buttons.push(primary_button(p, shared_text(lang, "setup_installing"), std::nullopt));
+        buttons.push(primary(primary_button(p, shared_text(lang, "setup_installing"), std::nullopt)));
         break;
       }
       std::optional<Message> install;
       if (check && check->result.ok()) install = Message::Install{};
       const std::string label = app.install_status.failed() ? pick(lang, "Thử lại", "Retry") : shared_text(lang, "install");
       buttons.push(back());
-      buttons.push(primary_button(p, label, std::move(install)));
+      buttons.push(primary(primary_button(p, label, std::move(install))));
       break;
     }
     case WizardStep::Done: {
-      buttons.push(secondary_button(p, shared_text(lang, "finish"), Message::Close{}));
+      // Escape closes the last page as its close button does.
+      buttons.push(secondary(secondary_button(p, shared_text(lang, "finish"), Message::Close{}).role(gui::FocusRole::Cancel)));
       const auto open = app.open_after ? app.open_after : first_selected_app(nuvra_core::ALL_APPS, app.selected);
       if (open) {
         std::string label = pick(lang, "Mở", "Open");
         label += ' ';
         label += nuvra_core::app_title(*open, lang);
-        buttons.push(primary_button(p, std::move(label), Message::LaunchApp{*open}));
+        buttons.push(primary(primary_button(p, std::move(label), Message::LaunchApp{*open})));
       }
       break;
     }
@@ -187,11 +193,13 @@ El card(const SetupApp& app) {
   if (app.step == WizardStep::Install) check = install_check(app);
   const InstallCheck* c = check ? &*check : nullptr;
 
-  auto page = gui::scrollable<Message>(
-                  gui::container<Message>(page_of(app, c)).width(Fill).padding({26, 32, 12, 32}))
-                  .width(Fill)
-                  .height(Fill)
-                  .style(scrollbar_style(p.text));
+  // A scope per page: a new page starts at its top, with the focus on its first control.
+  El page = gui::focus_scope(std::string(step_label_key(app.step)),
+                             El(gui::scrollable<Message>(
+                                    gui::container<Message>(page_of(app, c)).width(Fill).padding({26, 32, 12, 32}))
+                                    .width(Fill)
+                                    .height(Fill)
+                                    .style(scrollbar_style(p.text))));
   auto divider = gui::container<Message>(gui::space(Fill, Fixed(1)))
                      .width(Fill)
                      .height(Fixed(1))

@@ -1,6 +1,7 @@
 // The Install page: where the suite goes and whether it fits, what comes with it, the chosen
 // options, and the progress or failure of the install. The folder questions are asked afresh on
-// every rebuild; each is one short system call.
+// every rebuild; each is one short system call. Only the space needed stays as it was when Install
+// was pressed while that install runs, as its own files would shrink it.
 #include <algorithm>
 
 #include "icons/icon.hpp"
@@ -242,7 +243,9 @@ El options_summary(const SetupApp& app) {
 InstallCheck install_check(const SetupApp& app) {
   InstallCheck c;
   c.request = install_request(app);
-  c.needed = app.fixed_space_needed ? *app.fixed_space_needed : space_needed(c.request);
+  c.needed = app.fixed_space_needed ? *app.fixed_space_needed
+             : app.install_need          ? *app.install_need
+                                         : space_needed(c.request);
   // validate_install_dir in two halves, so that the drive is asked for its free space only once.
   c.result = validate_install_path(win_path::display(c.request.dir), app.lang);
   if (c.result.ok()) {

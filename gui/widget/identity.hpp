@@ -1,0 +1,60 @@
+#pragma once
+// Widget identity beyond position. `keyed` names an element among its siblings, so its state
+// (the focus among it) follows it when siblings come and go, and a new key starts it afresh.
+// `focus_scope` marks a page: when its key changes the page is new, and the user interface puts
+// the focus on the page's first control (or the default button) unless it sits outside the page.
+#include <string>
+
+#include "widget/element.hpp"
+
+namespace gui {
+
+// Adds no tree level: the key goes onto the tree of its content.
+class KeyedWidget : public Widget {
+ public:
+  KeyedWidget(std::string key, WidgetPtr content) : key_(std::move(key)) { kids_.push_back(std::move(content)); }
+  std::string_view key() const override { return key_; }
+  Length width() const override { return kids_[0]->width(); }
+  Length height() const override { return kids_[0]->height(); }
+  std::type_index tag() const override { return kids_[0]->tag(); }
+  std::unique_ptr<WidgetState> make_state() const override { return kids_[0]->make_state(); }
+  std::span<const WidgetPtr> children() const override { return kids_[0]->children(); }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
+  EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
+  Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
+  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
+
+ private:
+  std::string key_;
+  std::vector<WidgetPtr> kids_;
+};
+
+class FocusScopeWidget : public Widget {
+ public:
+  FocusScopeWidget(std::string key, WidgetPtr content) : key_(std::move(key)) { kids_.push_back(std::move(content)); }
+  std::string_view key() const override { return key_; }
+  Length width() const override { return kids_[0]->width(); }
+  Length height() const override { return kids_[0]->height(); }
+  std::unique_ptr<WidgetState> make_state() const override;
+  std::span<const WidgetPtr> children() const override { return kids_; }
+  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
+  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
+
+ private:
+  std::string key_;
+  std::vector<WidgetPtr> kids_;
+};
+
+template <class Msg>
+Element<Msg> keyed(std::string key, Element<Msg> content) {
+  return Element<Msg>::from_widget(std::make_unique<KeyedWidget>(std::move(key), std::move(content).release()));
+}
+
+template <class Msg>
+Element<Msg> focus_scope(std::string key, Element<Msg> content) {
+  return Element<Msg>::from_widget(std::make_unique<FocusScopeWidget>(std::move(key), std::move(content).release()));
+}
+
+}  // namespace gui
