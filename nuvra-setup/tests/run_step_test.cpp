@@ -205,6 +205,31 @@ TEST(RunStep, LinksPlantedAtTheWrittenNamesAreNeverWrittenThrough) {
   }
 }
 
+// A link planted at the icons folder (or at a folder the install makes there) is refused by Prepare,
+// so the Icons step never writes into what it leads to; once a real folder is there, both succeed.
+TEST(RunStep, IconsFolderLinkIsRefusedAndNothingWrittenThroughIt) {
+  TempDir scratch(L"iconlink");
+  const fs::path outside = scratch.path() / L"outside";
+  const fs::path dir = scratch.path() / L"Nuvra Office";
+  fs::create_directories(outside);
+  fs::create_directories(dir);
+  write_text(outside / L"nuvra-office.ico", "the user's own");
+  if (!make_folder_link(dir / L"icons", outside)) GTEST_SKIP() << "no folder links here";
+  const auto req = request_for(dir);
+  EXPECT_EQ(run_step(req, {InstallStep::Prepare}).error, sys(681));
+  EXPECT_FALSE(run_step(req, {InstallStep::Icons}).ok());  // not after a failed Prepare, but were it run
+  remove_link(dir / L"icons");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(outside)) names.push_back(U(e.path().filename()));
+  // Whatever the Icons step above did, it went nowhere but a real icons folder or failed.
+  EXPECT_EQ(names, std::vector<std::string>{"nuvra-office.ico"});
+  EXPECT_EQ(read_file(outside / L"nuvra-office.ico"), "the user's own");
+
+  ASSERT_TRUE(run_step(req, {InstallStep::Prepare}).ok());
+  EXPECT_TRUE(run_step(req, {InstallStep::Icons}).ok());
+  EXPECT_FALSE(entry_is_link(dir / L"icons"));
+}
+
 TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
   TempDir scratch(L"reg");
   const fs::path log = scratch.path() / L"reg.log";

@@ -334,14 +334,6 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   return StepResult::success();
 }
 
-std::optional<fs::path> link_on_path(const fs::path& folder) {
-  for (std::optional<fs::path> at = folder; at && !at->empty(); at = win_path::parent(*at)) {
-    const DWORD attributes = GetFileAttributesW(at->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return *at;
-  }
-  return std::nullopt;
-}
-
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang) {
   if (!free || *free >= required) return StepResult::success();
   return StepResult::failure(

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/no_follow.hpp"
 #include "install/install_request.hpp"
 #include "install/suite_names.hpp"
 
@@ -39,8 +40,8 @@ StepResult validate_install_dir(std::string_view folder, std::uint64_t required,
 StepResult validate_install_path(std::string_view folder, Lang lang);
 
 // The folder itself or the nearest of its existing parents that is a link, a junction or any other
-// reparse point: writes below it would land wherever it points. None when there is none.
-std::optional<std::filesystem::path> link_on_path(const std::filesystem::path& folder);
+// reparse point: the one check that the folder check, the folder creation and the uninstall share.
+using nuvra_core::files::link_on_path;
 
 // The free-space check alone: fails only when `free` is known and below `required`.
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang);

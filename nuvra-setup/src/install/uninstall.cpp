@@ -165,7 +165,7 @@ RegRunner system_reg_runner() {
 
 StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner& reg) {
   const fs::path dir(to_wide(dir_text));
-  if (nuvra_core::files::has_link_on_path(dir)) {
+  if (nuvra_core::files::link_on_path(dir)) {
     // The files there belong to whatever the link leads to.
     const std::string shown = win_path::display(dir);
     nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
