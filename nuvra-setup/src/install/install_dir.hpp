@@ -30,6 +30,14 @@ std::filesystem::path normalize_install_dir(std::string_view folder);
 // default settings) or the "icons" folder holding only the suite's icon files.
 bool holds_only_suite_files(const std::filesystem::path& folder);
 
+// A name the install writes directly in its folder: a program, the thumbnail handler (and an old one
+// moved aside), the uninstaller, each also as its ".new", the default settings, the write probe, and
+// each of these as a file written beside its name ("<name>.<process>-<number>.tmp", which a run cut
+// short leaves).
+bool is_suite_file_name(std::wstring_view name);
+// An icon file's name in "icons", or a file written beside one.
+bool is_icon_name(std::wstring_view name);
+
 // The folder can be listed and holds at least one entry.
 bool dir_has_entries(const std::filesystem::path& folder);
 
