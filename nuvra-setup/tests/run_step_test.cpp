@@ -269,6 +269,36 @@ TEST(RunStep, RegistryImportFailures) {
   EXPECT_EQ(engine_temp_entries(), before);
 }
 
+// The user's settings folder behind a link: nothing is written through it, the step succeeds (the
+// default file is written) and notes that the language stayed out of the user's settings.
+TEST(RunStep, SettingsFolderThatIsALinkGetsNothingAndTheStepSaysSo) {
+  const auto user_dir = nuvra_core::settings_dir();
+  ASSERT_TRUE(user_dir);
+  std::error_code ignored;
+  fs::remove_all(*user_dir, ignored);
+  fs::create_directories(user_dir->parent_path());
+  TempDir scratch(L"settings-link");
+  const fs::path outside = scratch.path() / L"outside";
+  fs::create_directories(outside);
+  write_text(outside / L"settings.toml", "lang = \"Vi\"\n");
+  if (!make_folder_link(*user_dir, outside)) GTEST_SKIP() << "no folder links here";
+
+  const auto result = run_step(request_for(scratch.path(), Lang::En), {InstallStep::Settings});
+  remove_link(*user_dir);
+  EXPECT_EQ(result, StepResult::success(StepNote::LangNotSaved));
+  EXPECT_EQ(read_file(outside / L"settings.toml"), "lang = \"Vi\"\n");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  const auto defaults = nuvra_core::Settings::load_from(scratch.path() / L"settings-default.toml");
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->lang, Lang::En);
+
+  // A real folder again: the language is saved and nothing is noted.
+  EXPECT_EQ(run_step(request_for(scratch.path(), Lang::En), {InstallStep::Settings}), StepResult::success());
+  fs::remove_all(*user_dir, ignored);
+}
+
 TEST(RunStep, SettingsReplacesAnInvalidUserFileAndKeepsItsOtherValues) {
   const auto user_dir = nuvra_core::settings_dir();
   ASSERT_TRUE(user_dir);

@@ -117,7 +117,10 @@ StepResult settings(const InstallRequest& request) {
   }
   nuvra_core::Settings user = nuvra_core::Settings::load();
   user.lang = request.lang;
-  if (const auto saved = user.save(); !saved.ok()) return StepResult::failure(saved.error->text);
+  const auto saved = user.save();
+  if (!saved.ok()) return StepResult::failure(saved.error->text);
+  // Never written through a link, elevated; the install goes on, and the Finish page says so.
+  if (saved.behind_link) return StepResult::success(StepNote::LangNotSaved);
   return StepResult::success();
 }
 
