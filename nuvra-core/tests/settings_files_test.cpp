@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "capability.hpp"
+#include "files/new_file.hpp"
 #include "folder_link.hpp"
 #include "log/log.hpp"
 #include "settings/file_io.hpp"
@@ -404,6 +405,68 @@ TEST_F(SettingsFiles, SaveWritesThroughNoLink) {
   EXPECT_EQ(names_in(outside), (std::vector<std::string>{"kept.txt", "settings.toml"}));
   remove_link(root_ / "linked");
   remove_link(root_ / "parent");
+}
+
+// The folder is opened once and every name is found from its handle, and it is looked at again
+// before a file is made or renamed there: swapped for a link after it was opened, it gets nothing,
+// nothing goes through the link and no temporary file is left anywhere. A save that opens it after
+// the swap writes nothing either, with the warning, and says so.
+TEST_F(SettingsFiles, FolderSwappedForALinkIsNeverWrittenThrough) {
+  const fs::path outside = root_ / "outside";
+  ASSERT_TRUE(fs::create_directories(outside));
+  write_bytes(outside / "settings.toml", "the user's own");
+  write_bytes(user_file(), "lang = \"En\"\n");
+  files::OpenFolder folder;
+  ASSERT_FALSE(files::open_folder(user_dir(), folder));
+  EXPECT_TRUE(folder.still_at_its_path());
+  const fs::path moved = root_ / "moved";
+  ASSERT_TRUE(MoveFileExW(user_dir().c_str(), moved.c_str(), 0));
+  if (!make_folder_link(user_dir(), outside)) GTEST_SKIP() << "no folder links here";
+  EXPECT_FALSE(folder.still_at_its_path());
+
+  const auto failed = settings_detail::write_file_replacing(folder, L"settings.toml", "lang = \"Vi\"\n");
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_EQ(failed->code.value(), files::kStoppedOnLink);
+  EXPECT_EQ(read_bytes(moved / "settings.toml"), "lang = \"En\"\n");
+  EXPECT_EQ(names_in(moved), std::vector<std::string>{"settings.toml"});
+  EXPECT_EQ(read_bytes(outside / "settings.toml"), "the user's own");
+  EXPECT_EQ(names_in(outside), std::vector<std::string>{"settings.toml"});
+
+  log::Capture capture;
+  const SaveResult result = save_user(Settings{}, user_dir());
+  EXPECT_TRUE(result.ok());
+  EXPECT_TRUE(result.behind_link);
+  EXPECT_EQ(capture.records().size(), 1u);
+  EXPECT_EQ(read_bytes(outside / "settings.toml"), "the user's own");
+  EXPECT_EQ(names_in(outside), std::vector<std::string>{"settings.toml"});
+  remove_link(user_dir());
+}
+
+TEST(SiblingNames, WhatIsWrittenBesideANameIsKnownByItsName) {
+  const std::wstring made = files::sibling_name(L"nuvra_shell.dll", 25851046307);
+  EXPECT_EQ(made, L"nuvra_shell.dll." + std::to_wstring(GetCurrentProcessId()) + L"-25851046307.tmp");
+  const struct {
+    const wchar_t* file;
+    const wchar_t* name;
+    bool sibling;
+  } cases[] = {
+      {L"nuvra_shell.dll.32-25851046307.tmp", L"nuvra_shell.dll", true},
+      {L"NUVRA_SHELL.DLL.32-1.TMP", L"nuvra_shell.dll", true},
+      {L"nuvra-bangtinh.new.4242-123456789.tmp", L"nuvra-bangtinh.new", true},
+      {L"settings.toml.412-99871.tmp", L"settings.toml", true},
+      {L"nuvra_shell.dll.32-.tmp", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dll.-1.tmp", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dll.32-1-0.tmp", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dll.32-1x.tmp", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dll.32-1.tmp.txt", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dll32-1.tmp", L"nuvra_shell.dll", false},
+      {L"nuvra_shell.dl.32-1.tmp", L"nuvra_shell.dll", false},
+      {L"my nuvra_shell.dll.32-1.tmp", L"nuvra_shell.dll", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files::is_sibling_name(c.file, c.name), c.sibling) << unicode::to_utf8(c.file);
+  }
+  EXPECT_TRUE(files::is_sibling_name(made, L"nuvra_shell.dll"));
 }
 
 TEST(SaveLeftovers, NamesOfTemporaryFiles) {

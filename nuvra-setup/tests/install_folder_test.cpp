@@ -271,6 +271,15 @@ TEST(NormalizeInstallDir, AFolderOfOnlyTheSuitesFilesIsKept) {
       {folder_with(L"a folder by a file's name", {L"nuvra-vanban.exe\\"}), false},
       {folder_with(L"another subfolder", {L"nuvra-vanban.exe", L"payload\\"}), false},
       {folder_with(L"aside with text", {L"nuvra_shell.dll.old-x"}), false},
+      // A run killed while it wrote beside a name leaves "<name>.<process>-<number>.tmp".
+      {folder_with(L"killed", {L"nuvra-vanban.exe", L"nuvra-bangtinh.new", L"nuvra-bangtinh.new.4242-123456789.tmp",
+                               L"nuvra_shell.dll.32-25851046307.tmp", L"Go cai dat Nuvra Office.new.7-1.tmp",
+                               L".nuvra-write-test.7-2.tmp", L"settings-default.toml.7-3.tmp",
+                               L"icons\\nuvra-office.ico.7-4.tmp"}),
+       true},
+      {folder_with(L"beside a foreign name", {L"nuvra-vanban.exe", L"notes.txt.7-1.tmp"}), false},
+      {folder_with(L"not a sibling", {L"nuvra-vanban.exe", L"nuvra-vanban.exe.7-x.tmp"}), false},
+      {folder_with(L"icon written as new", {L"icons\\nuvra-office.new"}), false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(holds_only_suite_files(c.folder), c.kept) << c.folder;

@@ -264,6 +264,31 @@ TEST(RunStep, LinksPlantedAtTheWrittenNamesAreNeverWrittenThrough) {
   }
 }
 
+// A link planted at the icons folder (or at a folder the install makes there) is refused by Prepare,
+// so the Icons step never writes into what it leads to; once a real folder is there, both succeed.
+TEST(RunStep, IconsFolderLinkIsRefusedAndNothingWrittenThroughIt) {
+  TempDir scratch(L"iconlink");
+  const fs::path outside = scratch.path() / L"outside";
+  const fs::path dir = scratch.path() / L"Nuvra Office";
+  fs::create_directories(outside);
+  fs::create_directories(dir);
+  write_text(outside / L"nuvra-office.ico", "the user's own");
+  if (!make_folder_link(dir / L"icons", outside)) GTEST_SKIP() << "no folder links here";
+  const auto req = request_for(dir);
+  EXPECT_EQ(run_step(req, {InstallStep::Prepare}).error, sys(681));
+  EXPECT_FALSE(run_step(req, {InstallStep::Icons}).ok());  // not after a failed Prepare, but were it run
+  remove_link(dir / L"icons");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(outside)) names.push_back(U(e.path().filename()));
+  // Whatever the Icons step above did, it went nowhere but a real icons folder or failed.
+  EXPECT_EQ(names, std::vector<std::string>{"nuvra-office.ico"});
+  EXPECT_EQ(read_file(outside / L"nuvra-office.ico"), "the user's own");
+
+  ASSERT_TRUE(run_step(req, {InstallStep::Prepare}).ok());
+  EXPECT_TRUE(run_step(req, {InstallStep::Icons}).ok());
+  EXPECT_FALSE(entry_is_link(dir / L"icons"));
+}
+
 TEST(RunStep, RegistryFileIsLockedWhileImportedAndRemovedAfter) {
   TempDir scratch(L"reg");
   const fs::path log = scratch.path() / L"reg.log";
@@ -301,6 +326,36 @@ TEST(RunStep, RegistryImportFailures) {
   const auto missing = import_reg_text("x", exe_dir() / L"no-reg.exe");
   EXPECT_EQ(missing.error, "reg import: " + sys(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(engine_temp_entries(), before);
+}
+
+// The user's settings folder behind a link: nothing is written through it, the step succeeds (the
+// default file is written) and notes that the language stayed out of the user's settings.
+TEST(RunStep, SettingsFolderThatIsALinkGetsNothingAndTheStepSaysSo) {
+  const auto user_dir = nuvra_core::settings_dir();
+  ASSERT_TRUE(user_dir);
+  std::error_code ignored;
+  fs::remove_all(*user_dir, ignored);
+  fs::create_directories(user_dir->parent_path());
+  TempDir scratch(L"settings-link");
+  const fs::path outside = scratch.path() / L"outside";
+  fs::create_directories(outside);
+  write_text(outside / L"settings.toml", "lang = \"Vi\"\n");
+  if (!make_folder_link(*user_dir, outside)) GTEST_SKIP() << "no folder links here";
+
+  const auto result = run_step(request_for(scratch.path(), Lang::En), {InstallStep::Settings});
+  remove_link(*user_dir);
+  EXPECT_EQ(result, StepResult::success(StepNote::LangNotSaved));
+  EXPECT_EQ(read_file(outside / L"settings.toml"), "lang = \"Vi\"\n");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(outside)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  const auto defaults = nuvra_core::Settings::load_from(scratch.path() / L"settings-default.toml");
+  ASSERT_TRUE(defaults);
+  EXPECT_EQ(defaults->lang, Lang::En);
+
+  // A real folder again: the language is saved and nothing is noted.
+  EXPECT_EQ(run_step(request_for(scratch.path(), Lang::En), {InstallStep::Settings}), StepResult::success());
+  fs::remove_all(*user_dir, ignored);
 }
 
 TEST(RunStep, SettingsReplacesAnInvalidUserFileAndKeepsItsOtherValues) {

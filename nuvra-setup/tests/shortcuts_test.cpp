@@ -18,6 +18,7 @@
 #include "install/shortcut_script.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/win_error.hpp"
+#include "folder_link.hpp"
 #include "link_reader.hpp"
 #include "ps_script_reader.hpp"
 #include "test_support.hpp"
@@ -277,6 +278,38 @@ TEST(ComLinks, StopsAtTheFirstFailure) {
   EXPECT_TRUE(fs::exists(links[1].link));
   EXPECT_FALSE(fs::exists(links[3].link));
   EXPECT_FALSE(fs::exists(links[4].link));
+}
+
+// A link planted at a shortcut's name (in the Start menu or on the desktop) is replaced by the
+// shortcut, and the file it points to is neither written nor moved.
+TEST(ComLinks, LinkPlantedAtAShortcutNameIsReplacedNeverWrittenThrough) {
+  TempDir scratch;
+  fs::create_directories(scratch.path() / L"start");
+  fs::create_directories(scratch.path() / L"desk");
+  fs::create_directories(scratch.path() / L"outside");
+  const auto links = sample_links(scratch.path() / L"app", scratch.path() / L"start", scratch.path() / L"desk");
+  std::vector<fs::path> secrets;
+  for (const auto& l : {links[0], links.back()}) {
+    secrets.push_back(scratch.path() / L"outside" / (std::to_wstring(secrets.size()) + L".secret"));
+    std::ofstream(secrets.back(), std::ios::binary) << "outside";
+    if (!make_file_link(l.link, secrets.back())) GTEST_SKIP() << "no file links here";
+  }
+  EXPECT_EQ(save_links_com(links), S_OK);
+  for (const auto& secret : secrets) {
+    std::ifstream in(secret, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << secret.string();
+  }
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  for (const auto& l : links) {
+    EXPECT_FALSE(entry_is_link(l.link)) << to_utf8(l.link.native());
+    expect_link(l);
+  }
+  CoUninitialize();
+  // Only the shortcuts themselves: no file written beside a name is left.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(scratch.path() / L"start")) ++entries;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(scratch.path() / L"desk")) ++entries;
+  EXPECT_EQ(entries, links.size());
 }
 
 // A thread already in the multi-threaded apartment cannot enter a single-threaded one: the links

@@ -180,6 +180,35 @@ TEST_F(Uninstall, LockedProgramIsDeferredToRestart) {
   for (const auto& r : capture.records()) EXPECT_EQ(r.level, Level::Info) << r.text;
 }
 
+// An update killed while it wrote beside a name leaves "<name>.<process>-<number>.tmp" files, in the
+// folder and in icons, and maybe the write probe. The uninstall, run from the installed uninstaller
+// (held open as a running program is), removes them with the rest: after the restart that takes
+// the uninstaller, the folder is gone.
+TEST_F(Uninstall, WhatAKilledUpdateLeftGoesAndTheFolderWithIt) {
+  TempDir scratch(L"un-killed");
+  const fs::path dir = scratch.path() / L"Nuvra Office";
+  fill_install(dir);
+  for (const wchar_t* name : {L"nuvra_shell.dll.32-25851046307.tmp", L"nuvra-vanban.new.324-38367463815.tmp",
+                              L"Go cai dat Nuvra Office.new.7-1.tmp", L".nuvra-write-test",
+                              L".nuvra-write-test.7-2.tmp", L"icons\\nuvra-office.ico.32-25851046308.tmp"}) {
+    write_text(dir / name, "half");
+  }
+  const fs::path uninstaller = dir / L"Go cai dat Nuvra Office.exe";
+  HANDLE running = CreateFileW(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(running, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
+  CloseHandle(running);
+  EXPECT_EQ(names_in(dir), std::vector<std::wstring>{L"Go cai dat Nuvra Office.exe"});
+  const auto pending = pending_deletions();
+  EXPECT_EQ(pending, (std::vector<std::wstring>{uninstaller.native(), dir.native()}));
+
+  // The restart.
+  for (const auto& path : pending) {
+    if (!RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
+  }
+  EXPECT_FALSE(fs::exists(dir));
+}
+
 // An icons folder that is a link to another folder: the icons there are not the install's.
 TEST_F(Uninstall, IconsFolderLinkIsNotFollowed) {
   TempDir scratch(L"un-iconlink");

@@ -280,6 +280,24 @@ TEST_F(WizardPages, FinishPageOffersCloseAndOpenAndNothingElse) {
   }
 }
 
+// When the chosen language could not reach the user's own settings, the Finish page says so in one
+// line, in both languages; otherwise it says nothing of it.
+TEST_F(WizardPages, FinishPageSaysWhenTheLanguageWasNotSaved) {
+  for (Lang lang : {Lang::Vi, Lang::En}) {
+    SCOPED_TRACE(lang == Lang::Vi ? "vi" : "en");
+    SetupApp app = state(lang, WizardStep::Done);
+    app.resolved_dir = dir_.path();
+    const std::string note = pick(lang, "Chưa lưu vào cài đặt của bạn: thư mục chứa chúng là một liên kết",
+                                  "Not saved to your settings: their folder is a link");
+    EXPECT_TRUE(all_showing(simulate(app), note).empty());
+    app.lang_not_saved = true;
+    Sim ui = simulate(app);
+    scroll_page_down(ui);
+    expect_shown(ui, pick(lang, "Ngôn ngữ đã chọn", "Chosen language"));
+    expect_shown(ui, note);
+  }
+}
+
 TEST_F(WizardPages, FinishPageOpensTheAppNamedAtStartInUpdateMode) {
   SetupApp app = state(Lang::Vi, WizardStep::Done);
   app.resolved_dir = dir_.path();

@@ -353,6 +353,23 @@ TEST_F(Update, FailedStepIsLoggedAndRetryStartsOver) {
   EXPECT_EQ(fake_engine().steps_run[before].second.kind, InstallStep::Prepare);
 }
 
+// The Settings step's note that the language stayed out of the user's settings is kept for the
+// Finish page, and forgotten when the next install starts.
+TEST_F(Update, LanguageNotSavedReachesTheFinishPageAndRetryForgetsIt) {
+  fake_engine().step_result = [](const InstallRequest&, const InstallStep& step) {
+    return step.kind == InstallStep::Settings ? StepResult::success(StepNote::LangNotSaved) : StepResult::success();
+  };
+  app.selected = {AppId::Pdf};
+  drive(app, app.update(Message::Install{}));
+  EXPECT_EQ(app.step, WizardStep::Done);
+  EXPECT_TRUE(app.lang_not_saved);
+
+  fake_engine().step_result = nullptr;
+  drive(app, app.update(Message::Install{}));
+  EXPECT_EQ(app.step, WizardStep::Done);
+  EXPECT_FALSE(app.lang_not_saved);
+}
+
 TEST_F(Update, StepFailureOutsideTheListSaysNone) {
   nuvra_core::log::Capture capture;
   app.update(Message::StepDone{7, StepResult::failure("x")});

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ bool plain_by_name(const fs::path& path) {
   return a != INVALID_FILE_ATTRIBUTES && is_plain(a);
 }
 
-std::wstring final_path(HANDLE h) {
+}  // namespace
+
+std::wstring final_path(void* handle) {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    const DWORD n = GetFinalPathNameByHandleW(static_cast<HANDLE>(handle), buffer.data(),
+                                              static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
     if (n == 0) return {};
     if (n < buffer.size()) return std::wstring(buffer.data(), n);
     buffer.resize(n + 1);
@@ -46,8 +50,6 @@ bool same_text_ignoring_case(std::wstring_view a, std::wstring_view b) {
   return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
          CSTR_EQUAL;
 }
-
-}  // namespace
 
 std::wstring full_path(const fs::path& path) {
   const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -94,16 +96,27 @@ PlainDelete delete_plain_file(const fs::path& path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PlainDelete::Absent : PlainDelete::InUse;
 }
 
-bool has_link_on_path(const fs::path& path) {
-  fs::path at(full_path(path));
+namespace {
+
+std::optional<fs::path> first_link_walking_up(fs::path at) {
   for (;;) {
     const DWORD a = GetFileAttributesW(at.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    if (!at.has_relative_path()) return false;
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return at;
+    if (!at.has_relative_path()) return std::nullopt;
     fs::path parent = at.parent_path();
-    if (parent.empty() || parent == at) return false;
+    if (parent.empty() || parent == at) return std::nullopt;
     at = std::move(parent);
   }
+}
+
+}  // namespace
+
+std::optional<fs::path> link_on_path(const fs::path& path) {
+  // The text as written first: "C:\a\link\..\b" names a link although the system resolves it away.
+  if (auto link = first_link_walking_up(path)) return link;
+  const fs::path full(full_path(path));
+  if (full == path) return std::nullopt;
+  return first_link_walking_up(full);
 }
 
 }  // namespace nuvra_core::files

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <span>
 #include <vector>
 
+#include "files/new_file.hpp"
 #include "files/no_follow.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_core::settings_detail {
+
+IoError system_io_error(std::uint32_t code);
 
 namespace {
 
@@ -33,37 +36,11 @@ std::string system_message(DWORD code) {
   return unicode::to_utf8(text);
 }
 
-IoError os_error(DWORD code) {
-  return IoError{IoErrorKind::System, std::error_code(static_cast<int>(code), std::system_category()),
-                 system_message(code)};
-}
+IoError os_error(DWORD code) { return system_io_error(code); }
 
 bool is_folder(const fs::path& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The system's own form of a path, which a rename through a handle takes.
-std::wstring nt_path(const fs::path& path) {
-  const std::wstring full = files::full_path(path);
-  if (full.starts_with(L"\\\\?\\")) return L"\\??\\" + full.substr(4);
-  if (full.starts_with(L"\\\\")) return L"\\??\\UNC\\" + full.substr(2);
-  return L"\\??\\" + full;
-}
-
-// A new file beside `target` that nobody else has, open for writing and renaming. Created new,
-// so that nothing already at its name (a link included) is ever opened.
-HANDLE create_temporary(const fs::path& target, DWORD& error) {
-  const std::wstring stem = target.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(GetTickCount64());
-  for (int attempt = 0;; ++attempt) {
-    const fs::path temp = target.parent_path() / (stem + L"-" + std::to_wstring(attempt) + L".tmp");
-    HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    error = GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) return INVALID_HANDLE_VALUE;
-  }
 }
 
 bool write_all(HANDLE file, std::string_view bytes) {
@@ -82,60 +59,47 @@ DWORD write_error() {
   return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
 }
 
-bool rename_onto(HANDLE file, const fs::path& target) {
-  const std::wstring name = nt_path(target);
-  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + (name.size() + 1) * sizeof(wchar_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
-  std::memcpy(info->FileName, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-  return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
-}
-
-void delete_through(HANDLE file) {
-  FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
+IoError os_error(const std::error_code& error) { return os_error(static_cast<DWORD>(error.value())); }
 
 // The replace was refused: when the target is a plain file that an app holds open (and lets
 // others write), its content is rewritten in place. None when it cannot be.
-std::optional<std::optional<IoError>> rewrite_in_place(const fs::path& target, std::string_view bytes,
-                                                       DWORD refusal) {
+std::optional<std::optional<IoError>> rewrite_in_place(const files::OpenFolder& folder, std::wstring_view name,
+                                                       std::string_view bytes, DWORD refusal) {
   if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_SHARING_VIOLATION) return std::nullopt;
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  if (!files::is_plain_file_at(file, target)) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
+  void* opened = nullptr;
+  if (files::open_plain_file_for_writing(folder, name, opened)) return std::nullopt;
+  const HANDLE file = static_cast<HANDLE>(opened);
   std::optional<IoError> result;
   if (!write_all(file, bytes) || !SetEndOfFile(file) || !FlushFileBuffers(file)) result = os_error(write_error());
-  CloseHandle(file);
+  files::close_handle(opened);
   log::write(log::kSettingsTarget, log::Level::Debug,
-             unicode::to_utf8(target.wstring()) + ": replace refused (" + system_message(refusal) +
-                 "), rewritten in place" + (result ? " and failed: " + result->text : ""));
+             unicode::to_utf8((folder.path() / std::wstring(name)).wstring()) + ": replace refused (" +
+                 system_message(refusal) + "), rewritten in place" + (result ? " and failed: " + result->text : ""));
   return result;
 }
 
 // Temporary files of saves that were cut short. One that a save running now holds is in use and
-// stays; links and folders with such names are not ours and stay too.
-void remove_save_leftovers(const fs::path& folder) {
+// stays; links and folders with such names are not ours and stay too. Names are listed by path but
+// deleted from the folder's handle, so only this folder's files can go.
+void remove_save_leftovers(const files::OpenFolder& folder) {
   WIN32_FIND_DATAW entry;
   const HANDLE find =
-      FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+      FindFirstFileExW((folder.path() / L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return;
-  std::vector<fs::path> found;
+  std::vector<std::wstring> found;
   do {
-    if (is_save_leftover_name(entry.cFileName)) found.push_back(folder / entry.cFileName);
+    if (is_save_leftover_name(entry.cFileName)) found.emplace_back(entry.cFileName);
   } while (FindNextFileW(find, &entry));
   FindClose(find);
-  for (const auto& file : found) files::delete_plain_file(file);
+  for (const auto& name : found) files::delete_plain_file_in(folder, name);
 }
 
 }  // namespace
+
+IoError system_io_error(std::uint32_t code) {
+  return IoError{IoErrorKind::System, std::error_code(static_cast<int>(code), std::system_category()),
+                 system_message(code)};
+}
 
 std::variant<std::string, Unreadable, TooLarge> read_file(const fs::path& file) {
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -186,34 +150,37 @@ std::optional<IoError> create_folders(const fs::path& folder) {
   return os_error(error);
 }
 
-std::optional<IoError> write_file_replacing(const fs::path& target, std::string_view bytes) {
+std::optional<IoError> write_file_replacing(const files::OpenFolder& folder, std::wstring_view name,
+                                           std::string_view bytes) {
   // A read-only file is refused as a plain write to it would be; not every system's rename
   // refuses to replace it.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+  std::uint32_t attributes = 0;
+  if (!files::entry_attributes(folder, name, attributes) && (attributes & FILE_ATTRIBUTE_READONLY) &&
       !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return os_error(ERROR_ACCESS_DENIED);
   }
-  remove_save_leftovers(target.parent_path());
+  remove_save_leftovers(folder);
 
-  DWORD error = 0;
-  HANDLE file = create_temporary(target, error);
-  if (file == INVALID_HANDLE_VALUE) return os_error(error);
-  if (!write_all(file, bytes) || !FlushFileBuffers(file)) {
-    error = write_error();
-    delete_through(file);
-    CloseHandle(file);
-    return os_error(error);
+  // Looked at again right before the new file is made and before it is renamed: a folder swapped
+  // meanwhile gets nothing, and leaves nothing behind.
+  const auto swapped = [&] { return !folder.still_at_its_path(); };
+  if (swapped()) return os_error(files::kStoppedOnLink);
+  files::NewFile file;
+  if (const auto error = files::create_new_file(folder, name, file, files::NewFileAt::Beside)) return os_error(error);
+  if (const auto error = file.write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+    return os_error(error);  // the temporary file goes with `file`
   }
-  if (rename_onto(file, target)) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
-  error = GetLastError();
-  delete_through(file);
-  CloseHandle(file);
-  if (auto rewritten = rewrite_in_place(target, bytes, error)) return *rewritten;
+  if (swapped()) return os_error(files::kStoppedOnLink);
+  const auto error = file.finish();
+  if (!error) return std::nullopt;
+  if (auto rewritten = rewrite_in_place(folder, name, bytes, static_cast<DWORD>(error.value()))) return *rewritten;
   return os_error(error);
+}
+
+std::optional<IoError> write_file_replacing(const fs::path& target, std::string_view bytes) {
+  files::OpenFolder folder;
+  if (const auto error = files::open_folder(target.parent_path(), folder)) return os_error(error);
+  return write_file_replacing(folder, target.filename().native(), bytes);
 }
 
 }  // namespace nuvra_core::settings_detail

@@ -46,6 +46,9 @@ struct IoError {
 // Success, or what went wrong.
 struct SaveResult {
   std::optional<IoError> error;
+  // Nothing was written, and that is no error: the folder is a link or lies behind one, where an
+  // elevated write could land anywhere.
+  bool behind_link = false;
   bool ok() const { return !error.has_value(); }
 };
 
@@ -98,7 +101,8 @@ struct Settings {
   static std::optional<Settings> load_from(const std::filesystem::path& file);
 
   // Writes the user's settings.toml, creating its folder. Without a per-user folder nothing is
-  // written and the result is success.
+  // written and the result is success; so it is, marked behind_link, when the folder is a link or
+  // lies behind one (with a warning).
   SaveResult save() const;
 
   // Writes settings-default.toml into `folder`, which must exist.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/new_file.hpp"
 #include "files/no_follow.hpp"
 #include "log/log.hpp"
 #include "settings/file_io.hpp"
@@ -79,20 +80,26 @@ Settings load_chain(const std::optional<std::filesystem::path>& user_dir,
 SaveResult save_user(const Settings& settings, const std::optional<std::filesystem::path>& user_dir) {
   if (!user_dir) return {};
   // The user controls this folder while the setup program, elevated, writes into it: a link there
-  // would lead the write elsewhere. Like a missing folder, that means nothing is written.
+  // would lead the write elsewhere. Like a missing folder, that means nothing is written. The folder
+  // is opened once, checked on its handle, and every file name is found from that handle.
   const auto behind_link = [&] {
-    if (!files::has_link_on_path(*user_dir)) return false;
     log::warn(log::kSettingsTarget,
               unicode::to_utf8(user_dir->wstring()) + " là liên kết hoặc nằm sau một liên kết; không ghi cài đặt");
-    return true;
+    return SaveResult{std::nullopt, true};
   };
   try {
-    if (behind_link()) return {};
+    if (files::link_on_path(*user_dir)) return behind_link();
     if (auto failed = create_folders(*user_dir)) return {std::move(failed)};
-    if (behind_link()) return {};
+    files::OpenFolder folder;
+    if (const auto error = files::open_folder(*user_dir, folder)) {
+      if (error.value() == files::kStoppedOnLink) return behind_link();
+      return {system_io_error(static_cast<std::uint32_t>(error.value()))};
+    }
     const auto text = settings.to_toml();
     if (auto failed = writer_failure(text)) return {std::move(failed)};
-    return {write_file_replacing(*user_dir / kUserFileName, std::get<std::string>(text))};
+    auto written = write_file_replacing(folder, kUserFileName, std::get<std::string>(text));
+    if (written && written->code.value() == files::kStoppedOnLink) return behind_link();
+    return {std::move(written)};
   } catch (const std::exception& e) {
     return {out_of_memory(e)};
   }

@@ -39,17 +39,23 @@ bool holds_only_suite_files_or_nothing(const std::filesystem::path& folder) {
 }  // namespace
 
 std::error_code create_dir_all(const std::filesystem::path& folder) {
-  if (is_folder(folder)) return {};
   // The missing ancestors, nearest last, then made from the top down.
-  std::vector<std::filesystem::path> missing{folder};
+  std::vector<std::filesystem::path> made{folder};
   for (auto up = win_path::parent(folder); up && !up->empty() && !is_folder(*up); up = win_path::parent(*up)) {
-    missing.push_back(*up);
+    made.push_back(*up);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
     if (CreateDirectoryW(it->c_str(), nullptr)) continue;
     const std::error_code error = last_error();
     // Made meanwhile, or a drive root: only a folder that now exists is fine.
     if (!is_folder(*it)) return error;
+  }
+  // Files are written into these folders next: one that is a link, planted before or put there
+  // since, would take them elsewhere.
+  for (const auto& path : made) {
+    if (entry_by_name(path).kind == EntryByName::Link || entry_is_link(path)) {
+      return std::error_code(kStoppedOnLink, std::system_category());
+    }
   }
   return {};
 }

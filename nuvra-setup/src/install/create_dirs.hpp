@@ -6,8 +6,10 @@
 
 namespace nuvra_setup {
 
-// Creates the folder with all missing parents; an existing folder is no error. The error is the
-// system's own (not the C runtime's), so that its text is the one Windows shows.
+// Creates the folder with all missing parents; an existing folder is no error. The folder, and each
+// parent made here, must be a real folder: one that is a link or junction gives
+// ERROR_STOPPED_ON_SYMLINK (681), and nothing is made through it. The error is the system's own (not
+// the C runtime's), so that its text is the one Windows shows.
 std::error_code create_dir_all(const std::filesystem::path& folder);
 
 // The install folder, outside the Program Files folders made with install_folder_sddl() in the same

@@ -80,87 +80,7 @@ namespace {
 
 constexpr std::size_t kPiece = 1u << 20;
 
-std::error_code win_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
-
-HANDLE create_new(const fs::path& path) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-}
-
-// A name beside `path` that nothing is expected to hold; CREATE_NEW still refuses it if taken.
-fs::path sibling_name(const fs::path& path, unsigned attempt) {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return fs::path(path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                  std::to_wstring(static_cast<unsigned long long>(now.QuadPart) + attempt) + L".tmp");
-}
-
 }  // namespace
-
-std::error_code create_new_file(const fs::path& path, NewFile& file) {
-  file = NewFile();
-  HANDLE h = create_new(path);
-  if (h != INVALID_HANDLE_VALUE) {
-    file.handle_ = h;
-    file.written_ = path;
-    return {};
-  }
-  const DWORD taken = GetLastError();
-  if (taken != ERROR_FILE_EXISTS && taken != ERROR_ALREADY_EXISTS) return win_error(taken);
-  // Something holds the name (an earlier file, a link, a folder): the bytes go beside it.
-  for (unsigned attempt = 0; attempt < 16; ++attempt) {
-    const fs::path beside = sibling_name(path, attempt);
-    h = create_new(beside);
-    if (h != INVALID_HANDLE_VALUE) {
-      file.handle_ = h;
-      file.written_ = beside;
-      file.name_ = path;
-      return {};
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return win_error(error);
-  }
-  return win_error(taken);
-}
-
-NewFile::~NewFile() { abandon(); }
-
-NewFile::NewFile(NewFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      written_(std::move(other.written_)),
-      name_(std::move(other.name_)) {}
-
-NewFile& NewFile::operator=(NewFile&& other) noexcept {
-  if (this != &other) {
-    abandon();
-    handle_ = std::exchange(other.handle_, nullptr);
-    written_ = std::move(other.written_);
-    name_ = std::move(other.name_);
-  }
-  return *this;
-}
-
-void NewFile::abandon() {
-  if (!handle_) return;
-  // Deleted through its own handle: only the file made here can be hit.
-  FILE_DISPOSITION_INFO remove{TRUE};
-  SetFileInformationByHandle(handle_, FileDispositionInfo, &remove, sizeof remove);
-  CloseHandle(handle_);
-  handle_ = nullptr;
-}
-
-std::error_code NewFile::write(std::span<const std::uint8_t> bytes) {
-  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
-  while (!bytes.empty()) {
-    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
-    DWORD written = 0;
-    if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) return last_error();
-    // Success without progress would repeat for ever.
-    if (written == 0) return win_error(ERROR_WRITE_FAULT);
-    bytes = bytes.subspan(written);
-  }
-  return {};
-}
 
 EntryByName entry_by_name(const fs::path& path) {
   EntryByName entry;
@@ -172,38 +92,6 @@ EntryByName entry_by_name(const fs::path& path) {
   entry.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
   entry.created = (std::uint64_t{data.ftCreationTime.dwHighDateTime} << 32) | data.ftCreationTime.dwLowDateTime;
   return entry;
-}
-
-std::error_code NewFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
-  while (!bytes.empty()) {
-    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD written = 0;
-    if (!WriteFile(handle_, bytes.data(), piece, &written, &at)) return last_error();
-    if (written == 0) return win_error(ERROR_WRITE_FAULT);
-    bytes = bytes.subspan(written);
-    offset += written;
-  }
-  return {};
-}
-
-std::error_code NewFile::finish() {
-  if (!handle_) return win_error(ERROR_INVALID_HANDLE);
-  if (!CloseHandle(std::exchange(handle_, nullptr))) {
-    const auto error = last_error();
-    (void)delete_file(written_);
-    return error;
-  }
-  if (name_.empty()) return {};
-  if (!MoveFileExW(written_.c_str(), name_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const auto error = last_error();
-    (void)delete_file(written_);
-    return error;
-  }
-  return {};
 }
 
 std::error_code write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
@@ -244,10 +132,6 @@ std::error_code read_file(const fs::path& path, std::vector<std::uint8_t>& bytes
 
 std::error_code delete_file(const fs::path& path) {
   return DeleteFileW(path.c_str()) ? std::error_code{} : last_error();
-}
-
-std::error_code move_replacing(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? std::error_code{} : last_error();
 }
 
 bool path_exists(const fs::path& path) { return attributes(path).has_value(); }

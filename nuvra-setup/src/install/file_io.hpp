@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "files/new_file.hpp"
+
 // The engine's file-system calls, straight on Win32 so that every failure carries the
 // system's own error code and text.
 namespace nuvra_setup {
@@ -13,37 +15,10 @@ namespace nuvra_setup {
 // The error of the calling thread's last failed Win32 call.
 std::error_code last_error();
 
-// A file this program has just made, open for writing. It is made with CREATE_NEW, so neither a link
-// nor an earlier file at its name is ever written through: when the name is taken, the bytes go into
-// a fresh file beside it that `finish` renames onto the name (a rename replaces a link, never what it
-// points to). Dropped unfinished, the file is deleted, so a write cut short leaves no partial file.
-class NewFile {
- public:
-  NewFile() = default;
-  ~NewFile();
-  NewFile(NewFile&& other) noexcept;
-  NewFile& operator=(NewFile&& other) noexcept;
-
-  // Appends the bytes, in pieces of at most 1 MiB.
-  std::error_code write(std::span<const std::uint8_t> bytes);
-  // Writes the bytes at that offset, in pieces of at most 1 MiB; several threads may write at once,
-  // to ranges that never overlap. Not to be mixed with `write`, which appends.
-  std::error_code write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-  // Closes the file and puts it at its name.
-  std::error_code finish();
-  // The name was taken when the file was made: the bytes go to a file beside it until `finish`.
-  bool beside_its_name() const { return !name_.empty(); }
-
-  friend std::error_code create_new_file(const std::filesystem::path& path, NewFile& file);
-
- private:
-  void abandon();
-  void* handle_ = nullptr;
-  std::filesystem::path written_;  // the file the bytes go into
-  std::filesystem::path name_;     // where finish puts it, when that is another name
-};
-
-std::error_code create_new_file(const std::filesystem::path& path, NewFile& file);
+// A file this program has just made, open for writing; it takes its name by a rename through its
+// own handle, so neither a link nor an earlier file at its name is ever written through.
+using nuvra_core::files::create_new_file;
+using nuvra_core::files::NewFile;
 
 // Writes all bytes into a new file at the path, through NewFile: the file there (or a link) is
 // replaced, never written through.
@@ -52,8 +27,6 @@ std::error_code write_file(const std::filesystem::path& path, std::span<const st
 std::error_code copy_file_into(const std::filesystem::path& from, NewFile& to);
 std::error_code read_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 std::error_code delete_file(const std::filesystem::path& path);
-// Renames `from` to `to`, replacing a file of that name.
-std::error_code move_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // A path exists when the metadata of the entry it names can be read (links followed); it is a
 // folder when that entry is a directory, and a file otherwise.

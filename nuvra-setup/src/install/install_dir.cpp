@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "files/new_file.hpp"
 #include "install/app_data.hpp"
 #include "install/env.hpp"
 #include "install/file_io.hpp"
@@ -133,8 +134,8 @@ std::wstring with_new_extension(std::string_view name) {
   return text.substr(0, text.rfind(L'.')) + L".new";
 }
 
-// A name the install writes directly in its folder: the programs, the thumbnail handler (and an old
-// one moved aside), the uninstaller, each also as its ".new", the default settings, the write probe.
+}  // namespace
+
 bool is_suite_file_name(std::wstring_view name) {
   std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension(unicode::to_utf8(kUninstallerName)),
                                   L"settings-default.toml", L".nuvra-write-test"};
@@ -145,7 +146,7 @@ bool is_suite_file_name(std::wstring_view name) {
   names.push_back(unicode::to_wide(kShellExtensionFile));
   names.push_back(with_new_extension(kShellExtensionFile));
   for (const auto& known : names) {
-    if (same_name(name, known)) return true;
+    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   const std::wstring aside = unicode::to_wide(kShellExtensionFile) + L".old-";
   if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
@@ -156,10 +157,13 @@ bool is_suite_file_name(std::wstring_view name) {
 
 bool is_icon_name(std::wstring_view name) {
   for (const auto& icon : ICON_FILES) {
-    if (same_name(name, unicode::to_wide(icon.name)) || same_name(name, with_new_extension(icon.name))) return true;
+    const std::wstring known = unicode::to_wide(icon.name);
+    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   return false;
 }
+
+namespace {
 
 // Calls `each` with every entry of the folder (not following links) until it returns false; false
 // when the folder cannot be listed or an entry cannot be read.
@@ -371,14 +375,6 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
 std::size_t max_install_path_length() {
   // The folder, a separator, the longest name and what a write beside a taken name adds.
   return kMaxWrittenPath - 1 - longest_written_name() - kBesideNameReserve;
-}
-
-std::optional<fs::path> link_on_path(const fs::path& folder) {
-  for (std::optional<fs::path> at = folder; at && !at->empty(); at = win_path::parent(*at)) {
-    const DWORD attributes = GetFileAttributesW(at->c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return *at;
-  }
-  return std::nullopt;
 }
 
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang) {

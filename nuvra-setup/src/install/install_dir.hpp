@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/no_follow.hpp"
 #include "install/install_request.hpp"
 #include "install/suite_names.hpp"
 
@@ -30,6 +31,14 @@ std::filesystem::path normalize_install_dir(std::string_view folder);
 // default settings) or the "icons" folder holding only the suite's icon files.
 bool holds_only_suite_files(const std::filesystem::path& folder);
 
+// A name the install writes directly in its folder: a program, the thumbnail handler (and an old one
+// moved aside), the uninstaller, each also as its ".new", the default settings, the write probe, and
+// each of these as a file written beside its name ("<name>.<process>-<number>.tmp", which a run cut
+// short leaves).
+bool is_suite_file_name(std::wstring_view name);
+// An icon file's name in "icons", or a file written beside one.
+bool is_icon_name(std::wstring_view name);
+
 // The folder can be listed and holds at least one entry.
 bool dir_has_entries(const std::filesystem::path& folder);
 
@@ -45,8 +54,8 @@ StepResult validate_install_path(std::string_view folder, Lang lang);
 std::size_t max_install_path_length();
 
 // The folder itself or the nearest of its existing parents that is a link, a junction or any other
-// reparse point: writes below it would land wherever it points. None when there is none.
-std::optional<std::filesystem::path> link_on_path(const std::filesystem::path& folder);
+// reparse point: the one check that the folder check, the folder creation and the uninstall share.
+using nuvra_core::files::link_on_path;
 
 // The free-space check alone: fails only when `free` is known and below `required`.
 StepResult check_free_space(std::optional<std::uint64_t> free, std::uint64_t required, Lang lang);

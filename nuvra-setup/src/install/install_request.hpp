@@ -42,11 +42,19 @@ struct InstallStep {
   }
 };
 
+// What a step that succeeded could not do, for the Finish page to say.
+enum class StepNote : std::uint8_t {
+  None,
+  LangNotSaved,  // the user's own settings folder is a link or lies behind one: the chosen language is not in it
+};
+
 // Success, or one text for the user; there are no error codes.
 struct StepResult {
   std::optional<std::string> error;
+  StepNote note = StepNote::None;
 
   static StepResult success() { return {}; }
+  static StepResult success(StepNote note) { return {std::nullopt, note}; }
   static StepResult failure(std::string text) { return {std::move(text)}; }
   bool ok() const { return !error.has_value(); }
   bool operator==(const StepResult&) const = default;

@@ -117,9 +117,16 @@ StepResult shell_extension(const InstallRequest& request) {
 }
 
 StepResult icons(const InstallRequest& request) {
-  const fs::path folder = win_path::join(request.dir, L"icons");
+  // Opened once, as a real folder: every icon is made from its handle, never through a link.
+  nuvra_core::files::OpenFolder folder;
+  if (const auto error = nuvra_core::files::open_folder(win_path::join(request.dir, L"icons"), folder)) {
+    return fail(error);
+  }
   for (const auto& icon : ICON_FILES) {
-    if (const auto error = write_file(join(folder, icon.name), icon.data)) return fail(error);
+    NewFile out;
+    if (const auto error = create_new_file(folder, unicode::to_wide(icon.name), out)) return fail(error);
+    if (const auto error = out.write(icon.data)) return fail(error);
+    if (const auto error = out.finish()) return fail(error);
   }
   return StepResult::success();
 }
@@ -139,7 +146,10 @@ StepResult settings(const InstallRequest& request) {
   }
   nuvra_core::Settings user = nuvra_core::Settings::load();
   user.lang = request.lang;
-  if (const auto saved = user.save(); !saved.ok()) return StepResult::failure(saved.error->text);
+  const auto saved = user.save();
+  if (!saved.ok()) return StepResult::failure(saved.error->text);
+  // Never written through a link, elevated; the install goes on, and the Finish page says so.
+  if (saved.behind_link) return StepResult::success(StepNote::LangNotSaved);
   return StepResult::success();
 }
 

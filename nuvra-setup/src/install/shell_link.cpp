@@ -4,8 +4,10 @@
 
 #include <objbase.h>
 #include <shlguid.h>
+#include <shlobj.h>
 #include <shobjidl.h>
 
+#include "install/file_io.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -44,12 +46,26 @@ HRESULT save_one(const ShortcutSpec& spec) {
   const std::wstring working_dir = spec.working_dir.native();
   if (hr = link.p->SetWorkingDirectory(working_dir.c_str()); FAILED(hr)) return hr;
 
-  ComRef<IPersistFile> file;
-  hr = link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p));
+  // The link's bytes are made in memory and written as a new file renamed onto its name, like every
+  // other file: saving to the name would write through a link planted there.
+  ComRef<IPersistStream> persist;
+  hr = link.p->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist.p));
   if (FAILED(hr)) return hr;
-  if (file.p == nullptr) return E_POINTER;
-  const std::wstring path = spec.link.native();
-  return file.p->Save(path.c_str(), TRUE);
+  if (persist.p == nullptr) return E_POINTER;
+  ComRef<IStream> stream;
+  if (hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream.p); FAILED(hr)) return hr;
+  if (hr = persist.p->Save(stream.p, TRUE); FAILED(hr)) return hr;
+  STATSTG stat{};
+  if (hr = stream.p->Stat(&stat, STATFLAG_NONAME); FAILED(hr)) return hr;
+  HGLOBAL memory = nullptr;
+  if (hr = GetHGlobalFromStream(stream.p, &memory); FAILED(hr)) return hr;
+  const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
+  if (bytes == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  const auto error = write_file(spec.link, {bytes, static_cast<std::size_t>(stat.cbSize.QuadPart)});
+  GlobalUnlock(memory);
+  if (error) return HRESULT_FROM_WIN32(static_cast<DWORD>(error.value()));
+  SHChangeNotify(SHCNE_CREATE, SHCNF_PATHW, spec.link.c_str(), nullptr);
+  return S_OK;
 }
 
 }  // namespace

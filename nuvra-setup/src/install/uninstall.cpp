@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,10 +79,16 @@ void delete_links() {
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
-// Earlier thumbnail handlers moved aside, ".new" files of an interrupted replacement, and
-// temporary files of a settings save cut short.
+// Earlier thumbnail handlers moved aside, ".new" files of an interrupted replacement, files written
+// beside a name and the write probe of a run cut short, and temporary files of a settings save cut
+// short. The uninstaller is not one: it goes last.
 bool is_leftover(const std::wstring& name) {
   if (nuvra_core::is_save_leftover_name(name)) return true;
+  if (is_suite_file_name(name) &&
+      CompareStringOrdinal(name.data(), static_cast<int>(name.size()), kUninstallerName.data(),
+                           static_cast<int>(kUninstallerName.size()), TRUE) != CSTR_EQUAL) {
+    return true;
+  }
   const std::string text = unicode::to_utf8(name);
   if (text.starts_with("nuvra_shell.dll.old-")) return true;
   return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
@@ -89,7 +96,8 @@ bool is_leftover(const std::wstring& name) {
 
 // Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
 // listing; a name that is not valid text is skipped.
-std::vector<fs::path> leftovers(const fs::path& dir) {
+template <typename IsLeftover>
+std::vector<fs::path> leftovers(const fs::path& dir, IsLeftover is_leftover) {
   std::vector<fs::path> found;
   WIN32_FIND_DATAW entry;
   const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
@@ -159,14 +167,23 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
   // Icons behind a link are another folder's files, not the install's.
   if (!is_link(win_path::join(dir, L"icons"))) {
     for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
+    for (auto& left : leftovers(win_path::join(dir, L"icons"), [](const std::wstring& name) { return is_icon_name(name); })) {
+      files.push_back(std::move(left));
+    }
   }
-  for (auto& left : leftovers(dir)) files.push_back(std::move(left));
+  for (auto& left : leftovers(dir, is_leftover)) files.push_back(std::move(left));
   files.push_back(win_path::join(dir, fs::path(std::wstring(kUninstallerName))));
 
   // Only plain files go: a folder or link that bears a suite file's name is not the suite's.
   bool reboot_pending = false;
   std::vector<fs::path> remaining;
-  for (const auto& file : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const fs::path& file = files[i];
+    // A name both listed and found is tried once, so that it is scheduled once.
+    const auto same = [&file](const fs::path& other) {
+      return CompareStringOrdinal(file.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+    };
+    if (std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
     const PlainDelete outcome = delete_plain_file(file);
     if (outcome == PlainDelete::InUse) {
       delete_at_reboot(file);
@@ -212,7 +229,7 @@ RegRunner system_reg_runner() {
 
 StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner& reg) {
   const fs::path dir(to_wide(dir_text));
-  if (nuvra_core::files::has_link_on_path(dir)) {
+  if (nuvra_core::files::link_on_path(dir)) {
     // The files there belong to whatever the link leads to.
     const std::string shown = win_path::display(dir);
     const std::string reason = lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"

@@ -13,14 +13,13 @@ StepResult write_replacing(const fs::path& target, const FileContent& content, L
   NewFile file;
   if (auto ec = create_new_file(temp, file)) return StepResult::failure(io_error_string(ec));
   if (auto failed = content(file)) return StepResult::failure(*failed);  // the file goes with `file`
-  if (auto ec = file.finish()) return StepResult::failure(io_error_string(ec));
 
-  // The rename replaces whatever entry holds the target's name (a link is replaced, never followed);
-  // a running program cannot be replaced.
+  // The rename, through the new file's own handle, replaces whatever entry holds the target's name
+  // (a link is replaced, never followed); a running program cannot be replaced. The new file is
+  // deleted when it fails.
   const bool replacing = path_exists(target) || entry_is_link(target);
-  if (auto ec = move_replacing(temp, target)) {
+  if (auto ec = file.finish_as(target)) {
     if (!replacing) return StepResult::failure(io_error_string(ec));
-    (void)delete_file(temp);
     const char* message = lang == Lang::Vi
                               ? "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại:"
                               : "Could not replace a running file. Close all Nuvra Office apps and click Retry:";

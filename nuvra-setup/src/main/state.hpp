@@ -53,6 +53,7 @@ struct SetupApp {
   WizardStep step = WizardStep::Intro;
   std::optional<Preset> preset = Preset::Everything;  // none: a custom selection
   std::optional<AppId> open_after;                    // what the Finish page offers to open
+  bool lang_not_saved = false;  // the last install could not put the language in the user's own settings
   // Set only for pictures that must look the same on every machine: the free space the Install
   // page shows and checks instead of asking the drive, and the space needed instead of counting it
   // (which includes this program's own size).

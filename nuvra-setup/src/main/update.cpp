@@ -133,12 +133,14 @@ Task apply(SetupApp& app, const Message::Install&) {
   }
   app.steps = install_steps(request);
   app.install_need = need;
+  app.lang_not_saved = false;
   app.install_status = InstallStatus::Installing{0};
   return start_install_step(app, 0);
 }
 
 Task apply(SetupApp& app, Message::StepDone& m) {
   if (m.result.ok()) {
+    if (m.result.note == StepNote::LangNotSaved) app.lang_not_saved = true;
     const std::size_t next = m.index + 1;
     if (next < app.steps.size()) {
       app.install_status = InstallStatus::Installing{next};

@@ -37,7 +37,7 @@ El done_page(const SetupApp& app) {
       tiles.push(installed_tile(app, id));
   }
 
-  return gui::column<Message>(
+  auto page = gui::column<Message>(
              gui::space(gui::Shrink, Fixed(20)), icon_in_box("check", 30, kWhite, 60, circle_badge_style(p.success)),
              gui::space(gui::Shrink, Fixed(16)),
              page_heading(app, shared_text(lang, "setup_done_title"),
@@ -46,9 +46,15 @@ El done_page(const SetupApp& app) {
              label_value_row(p, vi ? "Đã cài vào" : "Installed in", win_path::display(current_install_dir(app))),
              label_value_row(p, vi ? "Gỡ cài đặt" : "Uninstall",
                              vi ? "Cài đặt Windows › Ứng dụng, hoặc “Gỡ cài đặt Nuvra Office” trong menu Start"
-                                : "Windows Settings › Apps, or “Uninstall Nuvra Office” in the Start menu"))
-      .spacing(4)
-      .width(Fill);
+                                : "Windows Settings › Apps, or “Uninstall Nuvra Office” in the Start menu"));
+  // The chosen language could not reach the user's own settings safely: said in one line.
+  if (app.lang_not_saved) {
+    page.push(label_value_row(p, pick(lang, "Ngôn ngữ đã chọn", "Chosen language"),
+                              pick(lang, "Chưa lưu vào cài đặt của bạn: thư mục chứa chúng là một liên kết",
+                                   "Not saved to your settings: their folder is a link")));
+  }
+  page.spacing(4).width(Fill);
+  return page;
 }
 
 }  // namespace nuvra_setup
