@@ -298,7 +298,7 @@ TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFi
   LaunchFlags flags;
   flags.dir = L"C:\\Nowhere\\Nuvra Office";
   gui::FontBook fonts;
-  ASSERT_TRUE(register_fonts(fonts));
+  ASSERT_TRUE(nuvra_ui::register_fonts(fonts));
   bool shown = false, toggles = false, field_left = false, quit = false;
   std::thread user([&] {
     HWND hwnd = nullptr;
