@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -25,10 +28,13 @@ std::pair<int, int> client_size(void* hwnd) {
 
 }  // namespace
 
-RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height) {
+RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height,
+                         const std::function<bool()>& abandoned) {
   auto made = gpu::GpuRenderer::create(fonts, options);
   if (!made) return {nullptr, "software renderer: no Direct3D 11 device: " + made.error()};
   std::unique_ptr<gpu::GpuRenderer> gpu = std::move(made.value());
+  const auto gone = [] { return RendererPick{nullptr, "software renderer: the window went before the device was ready"}; };
+  if (abandoned && abandoned()) return gone();
   std::string error;
   if (!gpu->warm_up(error)) return {nullptr, "software renderer: the Direct3D 11 device's first frame failed: " + error};
   if (options.any_device) {
@@ -36,6 +42,7 @@ RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int wid
     return {std::move(gpu), std::move(reason)};
   }
   std::optional<TrialTimes> times;
+  if (abandoned && abandoned()) return gone();
   if (!software_adapter(gpu->adapter())) {
     auto timed = time_trial(*gpu, fonts, width, height);
     if (!timed) return {nullptr, "software renderer: the Direct3D 11 device's trial frame failed: " + timed.error()};
@@ -62,7 +69,10 @@ RendererPick pick_renderer(void* hwnd, RendererChoice choice, const FontBook& fo
 // Shared by the window's renderer and the thread that makes the device, which may outlive it.
 struct PendingDevice {
   mutable std::mutex mutex;
+  std::condition_variable settled;
   std::optional<RendererPick> made;
+  bool abandoned = false;  // the window's renderer is gone: stop at the next step
+  bool finished = false;   // the thread is done with the device
 };
 
 WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options,
@@ -75,11 +85,16 @@ WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererCh
       // is ready the window is woken to take it over while nothing happens, so that its first
       // frame (the swap chain's first present, every picture uploaded) does not wait for a click.
       std::thread([pending, &fonts, options, size = client_size(window.native_handle()), wake = window.waker()] {
-        RendererPick made = make_device(fonts, options, size.first, size.second);
+        RendererPick made = make_device(fonts, options, size.first, size.second, [&pending] {
+          std::lock_guard lock(pending->mutex);
+          return pending->abandoned;
+        });
         {
           std::lock_guard lock(pending->mutex);
           pending->made.emplace(std::move(made));
+          pending->finished = true;
         }
+        pending->settled.notify_all();
         wake();
       }).detach();
       pending_ = std::move(pending);
@@ -117,7 +132,15 @@ bool WindowRenderer::wants_whole_frame() const {
   return pending_->made.has_value();
 }
 
-WindowRenderer::~WindowRenderer() { window_.set_frame_owner(nullptr); }
+// A process that ends while the device is being made on the side may be killed inside the driver
+// (under Wine, in OpenGL): the thread is told to stop at its next step and given a while to.
+WindowRenderer::~WindowRenderer() {
+  window_.set_frame_owner(nullptr);
+  if (!pending_) return;
+  std::unique_lock lock(pending_->mutex);
+  pending_->abandoned = true;
+  pending_->settled.wait_for(lock, std::chrono::seconds(10), [&] { return pending_->finished; });
+}
 
 void WindowRenderer::fall_back(const std::string& error) {
   debug("software renderer from now on: " + error);

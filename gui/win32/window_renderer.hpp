@@ -14,6 +14,7 @@
 // device and compiling its shaders can take longer than the whole start of the program); when it
 // is ready the window is woken and, when the device was kept, the next frame, rendered whole, goes
 // through the GPU.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,9 @@ struct RendererPick {
 
 // A Direct3D device made, warmed up and judged against the software renderer for a frame of
 // `width` x `height` device px (win32/renderer_choice.hpp), without a swap chain yet; null when
-// the software renderer is to render. Runs on any thread.
-RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height);
+// the software renderer is to render. Runs on any thread; stops early when `abandoned` says so.
+RendererPick make_device(const FontBook& fonts, gpu::GpuOptions options, int width, int height,
+                         const std::function<bool()>& abandoned = {});
 // The window's swap chain attached to the device picked, on the window's thread.
 RendererPick attach_swap_chain(void* hwnd, RendererPick made);
 // The renderer for `hwnd` under `choice`, with the swap chain attached when it is the GPU's.
