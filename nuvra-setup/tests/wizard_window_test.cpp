@@ -290,8 +290,9 @@ TEST(SetupProgram, TheWindowRefusesToCloseWhileInstalling) {
   EXPECT_FALSE(std::filesystem::is_empty(folder, ec) || ec) << "nothing was installed";
 }
 
-// Kept last in this file: a window run after it in the same process does not show (under
-// investigation). The keyboard's place kept in the real window: Space on an app card toggles it and the focus
+// Kept last in this file: once the folder field has had the focus in a window, a later window
+// run in the same process does not show (seen under Wine, not yet explained). The keyboard's
+// place kept in the real window: Space on an app card toggles it and the focus
 // stays there for the next Space; Next keeps the focus through the pages; Escape in the folder
 // field only leaves it, and the next Escape quits.
 TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFieldFirst) {
