@@ -310,35 +310,34 @@ TEST_F(Uninstall, FolderThroughALinkIsLeftWhole) {
   fs::remove_all(*start);
 }
 
-// A file the suite writes that the uninstall does not remove (the write probe of a Prepare cut short)
-// keeps the folder: the outcome names it in the language, and the one record is a warning instead
-// of "removed".
+// The write probe of a Prepare cut short is the suite's and goes with the rest: the folder goes and
+// the outcome is complete. A suite file that can be neither removed nor scheduled for the restart
+// (which Wine cannot stage) makes the outcome incomplete, its text naming at most three files.
 TEST_F(Uninstall, SuiteFilesLeftBehindMakeTheOutcomeIncomplete) {
   TempDir scratch(L"un-left");
   const fs::path dir = scratch.path() / L"Nuvra Office";
   fill_install(dir);
   write_text(dir / L".nuvra-write-test", "ok");
-  const struct {
-    Lang lang;
-    std::string says;
-  } cases[] = {
-      {Lang::Vi, "Không xoá được các tệp Nuvra Office này trong "},
-      {Lang::En, "Could not remove these Nuvra Office files in "},
-  };
-  for (const auto& c : cases) {
-    Capture capture;
-    const StepResult result = uninstall_with(to_utf8(dir.native()), c.lang, no_reg());
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(*result.error, c.says + to_utf8(dir.native()) + ": .nuvra-write-test.");
-    EXPECT_EQ(capture.of(kInstallTarget), (std::vector<Record>{{std::string(kInstallTarget), Level::Warn, *result.error}}));
-  }
-  EXPECT_EQ(names_in(dir), std::vector<std::wstring>{L".nuvra-write-test"});
-  EXPECT_TRUE(pending_deletions().empty());
-
-  // Once it is gone, the next uninstall completes.
-  fs::remove(dir / L".nuvra-write-test");
+  Capture capture;
   EXPECT_TRUE(uninstall_with(to_utf8(dir.native()), Lang::En, no_reg()).ok());
   EXPECT_FALSE(fs::exists(dir));
+  EXPECT_TRUE(pending_deletions().empty());
+  ASSERT_EQ(capture.of(kInstallTarget).size(), 1u);
+  EXPECT_EQ(capture.of(kInstallTarget)[0].level, Level::Info);
+
+  const fs::path at = L"C:\\Nuvra Office";
+  const std::vector<fs::path> one{at / L".nuvra-write-test"};
+  const std::vector<fs::path> four{at / L"a.exe", at / L"b.exe", at / L"c.exe", at / L"d.exe"};
+  const struct {
+    Lang lang;
+    const std::vector<fs::path>& left;
+    std::string says;
+  } cases[] = {
+      {Lang::Vi, one, "Không xoá được các tệp Nuvra Office này trong C:\\Nuvra Office: .nuvra-write-test."},
+      {Lang::En, one, "Could not remove these Nuvra Office files in C:\\Nuvra Office: .nuvra-write-test."},
+      {Lang::En, four, "Could not remove these Nuvra Office files in C:\\Nuvra Office: a.exe, b.exe, c.exe, …."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files_left_text(c.lang, at, c.left), c.says);
 }
 
 TEST_F(Uninstall, LinksOfBothLanguagesAndTheStartMenuFolder) {

@@ -186,8 +186,12 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
     if (std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
     const PlainDelete outcome = delete_plain_file(file);
     if (outcome == PlainDelete::InUse) {
-      delete_at_reboot(file);
-      reboot_pending = true;
+      // Not even scheduled: it stays, and the outcome says so.
+      if (delete_at_reboot(file)) {
+        reboot_pending = true;
+      } else {
+        remaining.push_back(file);
+      }
     } else if (outcome != PlainDelete::NotPlain && is_plain_file_by_name(file)) {
       remaining.push_back(file);
     }
@@ -205,7 +209,8 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
   return remaining;
 }
 
-// Why the uninstall is not complete: the files named, at most three of them.
+}  // namespace
+
 std::string files_left_text(Lang lang, const fs::path& dir, const std::vector<fs::path>& left) {
   std::string names;
   for (std::size_t i = 0; i < left.size() && i < 3; ++i) {
@@ -217,9 +222,9 @@ std::string files_left_text(Lang lang, const fs::path& dir, const std::vector<fs
          win_path::display(dir) + ": " + names + ".";
 }
 
-}  // namespace
-
-void delete_at_reboot(const fs::path& path) { MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
+bool delete_at_reboot(const fs::path& path) {
+  return MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+}
 
 RegRunner system_reg_runner() {
   return [](const std::vector<std::wstring>& args) {

@@ -28,7 +28,10 @@ StepResult uninstall_task(std::string_view dir, Lang lang);
 // The same with the `reg` runs going to `reg`.
 StepResult uninstall_with(std::string_view dir, Lang lang, const RegRunner& reg);
 
-// MoveFileExW with delay-until-reboot and no new name; a failure is ignored.
-void delete_at_reboot(const std::filesystem::path& path);
+// MoveFileExW with delay-until-reboot and no new name; false when it could not be scheduled.
+bool delete_at_reboot(const std::filesystem::path& path);
+
+// Why an uninstall is not complete: the suite's files left in `dir`, at most three named.
+std::string files_left_text(Lang lang, const std::filesystem::path& dir, const std::vector<std::filesystem::path>& left);
 
 }  // namespace nuvra_setup
