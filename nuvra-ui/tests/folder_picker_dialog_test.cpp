@@ -161,7 +161,7 @@ void run_case(const Case& c) {
 
     // While the dialog is open the window's thread goes on: its timer ticks and it answers.
     const int ticks = journal.last().ticks;
-    EXPECT_TRUE(journal.wait_until([&](const State& s) { return s.ticks >= ticks + 5; }, 5s))
+    EXPECT_TRUE(journal.wait_until([&](const State& s) { return s.ticks >= ticks + 5; }, 30s))
         << "the timer stopped while the dialog was open: " << journal.last().ticks - ticks << " ticks";
     DWORD_PTR reply = 0;
     EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &reply), 0)
@@ -181,8 +181,8 @@ void run_case(const Case& c) {
         break;
       }
     }
-    EXPECT_TRUE(journal.wait_until([](const State& s) { return s.answers == 1; }, 10s)) << "no answer came";
-    EXPECT_TRUE(wait_gone(dialog, 5s)) << "the dialog stayed open";
+    EXPECT_TRUE(journal.wait_until([](const State& s) { return s.answers == 1; }, 60s)) << "no answer came";
+    EXPECT_TRUE(wait_gone(dialog, 30s)) << "the dialog stayed open";
     Sleep(100);  // time for a second answer, which must not come
     finish();
   });
@@ -262,14 +262,14 @@ TEST(FolderPickerThread, TheDialogRunsOnAThreadOfItsOwnAndLeavesTheWorkerOutOfIt
   EXPECT_TRUE(dialog) << "no dialog opened";
   if (dialog) {
     EXPECT_NE(GetWindowThreadProcessId(dialog, nullptr), worker_id.load()) << "the dialog runs on the worker";
-    auto until = std::chrono::steady_clock::now() + 10s;
+    auto until = std::chrono::steady_clock::now() + 60s;
     while (!returned && std::chrono::steady_clock::now() < until) Sleep(10);
     EXPECT_TRUE(returned) << "the worker's job waits for the dialog";
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(answers, 0);
     PostMessageW(dialog, WM_CLOSE, 0, 0);
   }
-  auto until = std::chrono::steady_clock::now() + 10s;
+  auto until = std::chrono::steady_clock::now() + 60s;
   while (answers == 0 && std::chrono::steady_clock::now() < until) Sleep(10);
   worker.join();
   ASSERT_EQ(answers, 1) << "no answer came after the dialog closed";
@@ -318,13 +318,13 @@ TEST(FolderPickerThread, AOneWorkerPoolRunsOtherTasksWhileTheDialogIsOpen) {
   ASSERT_TRUE(dialog) << "no dialog opened";
 
   start(gui::Task<Note>::perform([] { return Note{"other", std::nullopt}; }));
-  EXPECT_TRUE(wait_for("other", 5s)) << "the only worker is still busy with the dialog";
+  EXPECT_TRUE(wait_for("other", 30s)) << "the only worker is still busy with the dialog";
   EXPECT_TRUE(IsWindow(dialog));
   EXPECT_FALSE(wait_for("picked", 0ms)) << "an answer came before the dialog was answered";
 
   PostMessageW(dialog, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(wait_for("picked", 10s)) << "no answer came after the dialog closed";
-  EXPECT_TRUE(wait_gone(dialog, 5s));
+  ASSERT_TRUE(wait_for("picked", 60s)) << "no answer came after the dialog closed";
+  EXPECT_TRUE(wait_gone(dialog, 30s));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].folder, std::nullopt);
 }

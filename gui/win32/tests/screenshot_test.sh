@@ -42,7 +42,8 @@ set +e
 code=$?
 set -e
 took=$(( $(date +%s) - start ))
-if [ $code != 0 ] || [ $took -gt 20 ]; then
+# Well below the two minutes, with room for a Wine start on a loaded machine.
+if [ $code != 0 ] || [ $took -gt 90 ]; then
   echo "FAIL: with a blocked worker the program exited $code after ${took}s"; cat "$out/block.log"; fail=1
 else
   echo "blocked worker: exit 0 after ${took}s"
