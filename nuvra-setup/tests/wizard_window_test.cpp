@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <variant>
 
 #include "fonts/fonts.hpp"
 #include "main/program.hpp"
@@ -204,26 +205,6 @@ void tap_shifted(WORD vk) {
   SendInput(4, in, sizeof in[0]);
 }
 
-// The window settles after a key: its picture has stayed the same for a moment.
-std::uint64_t settled(HWND hwnd);
-
-// The picture once it changed from `before` and settled; `before` when it never changes.
-std::uint64_t changed_from(HWND hwnd, std::uint64_t before) {
-  if (!within(10, [&] { return window_print(hwnd) != before; })) return before;
-  return settled(hwnd);
-}
-
-std::uint64_t settled(HWND hwnd) {
-  std::uint64_t last = window_print(hwnd);
-  for (int i = 0; i < 40; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const auto now = window_print(hwnd);
-    if (now == last) return now;
-    last = now;
-  }
-  return last;
-}
-
 // The real wizard installing in its window: a close request, the system menu's Close and the
 // session's end query are all refused while the steps run (the window stays and the install
 // ends), and a close request after the Finish page ends the run.
@@ -292,15 +273,25 @@ TEST(SetupProgram, TheWindowRefusesToCloseWhileInstalling) {
 
 // Kept last in this file: once the folder field has had the focus in a window, a later window
 // run in the same process does not show (seen under Wine, not yet explained). The keyboard's
-// place kept in the real window: Space on an app card toggles it and the focus
-// stays there for the next Space; Next keeps the focus through the pages; Escape in the folder
-// field only leaves it, and the next Escape quits.
+// place kept in the real window: Space on an app card toggles it and the focus stays there for
+// the next Space; Next keeps the focus through the pages; Escape in the folder field only leaves
+// it, and the next Escape quits. The update counts what arrives, so no picture timing counts.
 TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFieldFirst) {
   LaunchFlags flags;
   flags.dir = L"C:\\Nowhere\\Nuvra Office";
   gui::FontBook fonts;
   ASSERT_TRUE(nuvra_ui::register_fonts(fonts));
-  bool shown = false, toggles = false, field_left = false, quit = false;
+  std::atomic<int> toggled = 0;
+  std::atomic<WizardStep> step = WizardStep::Intro;
+  auto app = setup_application();
+  const auto update = app.update;
+  app.update = [&](SetupApp& state, Message message) {
+    if (std::holds_alternative<Message::ToggleApp>(message.value)) ++toggled;
+    auto next = update(state, std::move(message));
+    step = state.step;
+    return next;
+  };
+  bool shown = false, toggles = false, pages = false, field_left = false, quit = false;
   std::thread user([&] {
     HWND hwnd = nullptr;
     shown = within(60, [&] {
@@ -309,25 +300,24 @@ TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFi
     });
     if (!shown) return;
     SetForegroundWindow(hwnd);
-    settled(hwnd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     tap(VK_RETURN);  // Continue: the Choose apps page, the focus still on Continue
-    settled(hwnd);
+    if (!within(20, [&] { return step == WizardStep::Apps; })) return;
     for (int i = 0; i < 6; ++i) tap_shifted(VK_TAB);  // back over Back, Quit and the options
-    const auto before = settled(hwnd);
-    tap(VK_SPACE);  // Notebook off
-    const auto off = changed_from(hwnd, before);
-    tap(VK_SPACE);  // on again: only while the card kept the focus
-    const auto on = changed_from(hwnd, off);
+    // Notebook off, on and off: each Space counts only while the card kept the focus.
+    toggles = true;
+    for (int n = 1; n <= 3 && toggles; ++n) {
+      tap(VK_SPACE);
+      toggles = within(20, [&] { return toggled == n; });
+    }
     tap(VK_SPACE);
-    const auto off_again = changed_from(hwnd, on);
-    toggles = off != before && on != off && off_again == off;
-    tap(VK_SPACE);
-    changed_from(hwnd, off_again);
+    within(20, [&] { return toggled == 4; });
     for (int i = 0; i < 6; ++i) tap(VK_TAB);  // to Continue
-    tap(VK_RETURN);  // Language
-    settled(hwnd);
-    tap(VK_RETURN);  // Install, its Install button focused
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the caret blinks there: no settling
+    tap(VK_RETURN);
+    within(20, [&] { return step == WizardStep::Lang; });
+    tap(VK_RETURN);  // the Install page, its Install button focused
+    pages = within(20, [&] { return step == WizardStep::Install; });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     for (int i = 0; i < 5; ++i) tap_shifted(VK_TAB);  // Back, Quit, Use default, Browse, the field
     std::this_thread::sleep_for(std::chrono::seconds(1));
     tap(VK_ESCAPE);
@@ -337,11 +327,12 @@ TEST(SetupProgram, KeyboardFocusStaysOnTheCardThroughTogglesAndEscapeLeavesTheFi
     quit = within(20, [&] { return !IsWindow(hwnd); });
     if (!quit && IsWindow(hwnd)) PostMessageW(hwnd, WM_CLOSE, 0, 0);
   });
-  const auto error = gui::win32::run(setup_application(), flags, app_settings(fonts), window_description(flags));
+  const auto error = gui::win32::run(app, flags, app_settings(fonts), window_description(flags));
   user.join();
   EXPECT_FALSE(error) << (error ? error->describe() : "");
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(toggles) << "Space on the card did not toggle it again and again";
+  EXPECT_TRUE(toggles) << "Space on the card did not toggle it again and again (" << toggled << " toggles)";
+  EXPECT_TRUE(pages) << "Enter did not go on to the Install page";
   EXPECT_TRUE(field_left) << "Escape in the folder field quit the setup";
   EXPECT_TRUE(quit) << "the second Escape did not quit";
 }
