@@ -20,7 +20,11 @@ set(NUVRA_TEST_TIMEOUT 900)
 
 function(nuvra_test_properties name)
   cmake_parse_arguments(T "FRESH_PREFIX;OWN_DISPLAY" "TIMEOUT" "" ${ARGN})
-  set(env NUVRA_BUILD_DIR=${CMAKE_BINARY_DIR})
+  # LP_NUM_THREADS=0: Mesa's software rasteriser, which the Direct3D device draws through under Wine
+  # on a machine without a graphics driver, draws on the calling thread instead of native threads
+  # that Wine does not stop when the process ends (a test program now and then crashed on its way
+  # out after every test had passed).
+  set(env NUVRA_BUILD_DIR=${CMAKE_BINARY_DIR} LP_NUM_THREADS=0)
   if(T_FRESH_PREFIX OR T_OWN_DISPLAY)
     list(APPEND env NUVRA_FRESH_PREFIX=1)
   endif()

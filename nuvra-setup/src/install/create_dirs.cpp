@@ -65,28 +65,8 @@ std::wstring_view install_folder_sddl() {
 }
 
 bool lets_others_write(void* security_descriptor, void* also_trusted) {
-  PSID owner = nullptr;
-  BOOL defaulted = FALSE;
-  if (!GetSecurityDescriptorOwner(security_descriptor, &owner, &defaulted)) return true;
-  // The owner may always rewrite the access list.
-  if (owner && !is_trusted_sid(owner, also_trusted)) return true;
-  BOOL present = FALSE;
-  PACL dacl = nullptr;
-  if (!GetSecurityDescriptorDacl(security_descriptor, &present, &dacl, &defaulted)) return true;
-  if (!present || dacl == nullptr) return true;  // no list: everyone may do anything
-  for (DWORD i = 0; i < dacl->AceCount; ++i) {
-    void* ace = nullptr;
-    if (!GetAce(dacl, i, &ace)) return true;
-    const auto* header = static_cast<const ACE_HEADER*>(ace);
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
-      if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
-      return true;  // an entry this check does not read (conditional, object): taken as allowing
-    }
-    const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
-    if ((allowed->Mask & kWriteRights) == 0) continue;
-    if (!is_trusted_sid(const_cast<DWORD*>(&allowed->SidStart), also_trusted)) return true;
-  }
-  return false;
+  // Entries that pass on only to what is made inside count too: the install makes files there.
+  return grants_others(security_descriptor, kWriteRights, false, also_trusted);
 }
 
 bool in_program_files(const std::filesystem::path& folder) {

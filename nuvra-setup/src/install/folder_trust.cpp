@@ -50,28 +50,33 @@ bool is_trusted_sid(void* sid, void* also) {
   return false;
 }
 
-bool lets_others_rename(void* security_descriptor, bool drive_root, void* also_trusted) {
+bool grants_others(void* security_descriptor, std::uint32_t rights, bool skip_inherit_only, void* also_trusted) {
   PSID owner = nullptr;
   BOOL defaulted = FALSE;
   if (!GetSecurityDescriptorOwner(security_descriptor, &owner, &defaulted)) return true;
+  // The owner may always rewrite the access list.
   if (owner && !is_trusted_sid(owner, also_trusted)) return true;
   BOOL present = FALSE;
   PACL dacl = nullptr;
   if (!GetSecurityDescriptorDacl(security_descriptor, &present, &dacl, &defaulted)) return true;
-  if (!present || dacl == nullptr) return true;
-  const DWORD rights = drive_root ? kTakeEntriesRights : kTakeEntriesRights | DELETE;
+  if (!present || dacl == nullptr) return true;  // no list: everyone may do anything
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
     void* ace = nullptr;
     if (!GetAce(dacl, i, &ace)) return true;
     const auto* header = static_cast<const ACE_HEADER*>(ace);
     if (header->AceType == ACCESS_DENIED_ACE_TYPE) continue;
-    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return true;
-    if (header->AceFlags & INHERIT_ONLY_ACE) continue;
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return true;  // conditional, object: taken as allowing
+    if (skip_inherit_only && (header->AceFlags & INHERIT_ONLY_ACE)) continue;
     const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
     if ((allowed->Mask & rights) == 0) continue;
     if (!is_trusted_sid(const_cast<DWORD*>(&allowed->SidStart), also_trusted)) return true;
   }
   return false;
+}
+
+bool lets_others_rename(void* security_descriptor, bool drive_root, void* also_trusted) {
+  const DWORD rights = drive_root ? kTakeEntriesRights : kTakeEntriesRights | DELETE;
+  return grants_others(security_descriptor, rights, true, also_trusted);
 }
 
 InstallDirAction install_dir_action(const InstallDirFacts& facts) {

@@ -16,6 +16,11 @@ namespace nuvra_setup {
 // elevated.
 bool is_trusted_sid(void* sid, void* also);
 
+// Someone else than those owns the object, or an allowing entry gives them one of `rights` (entries
+// that only pass on to what is made inside are skipped when `skip_inherit_only`). No access list,
+// or an entry this check does not read, counts as allowing.
+bool grants_others(void* security_descriptor, std::uint32_t rights, bool skip_inherit_only, void* also_trusted);
+
 // Someone else than those could take the folder's entries away and put others in their place: they
 // own it, may delete what it holds or change its access list, or (unless it is a drive's root,
 // which cannot be renamed) may rename the folder itself. Entries that only pass on to what is made

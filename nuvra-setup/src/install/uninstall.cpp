@@ -94,21 +94,28 @@ bool is_leftover(const std::wstring& name) {
   return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
 }
 
+// Calls `each` with every entry the folder lists; nothing when it cannot be listed.
+template <typename Each>
+void for_each_listed(const fs::path& dir, Each each) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
+                                       FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    each(entry);
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+}
+
 // Every entry the system lists is looked at by its name alone, so one odd entry cannot end the
 // listing; a name that is not valid text is skipped.
 template <typename IsLeftover>
 std::vector<fs::path> leftovers(const fs::path& dir, IsLeftover is_leftover) {
   std::vector<fs::path> found;
-  WIN32_FIND_DATAW entry;
-  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
-                                       FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return found;
-  do {
+  for_each_listed(dir, [&](const WIN32_FIND_DATAW& entry) {
     const std::wstring name = entry.cFileName;
-    if (!unicode::is_valid_utf16(name)) continue;
-    if (is_leftover(name)) found.push_back(win_path::join(dir, fs::path(name)));
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+    if (unicode::is_valid_utf16(name) && is_leftover(name)) found.push_back(win_path::join(dir, fs::path(name)));
+  });
   return found;
 }
 
@@ -138,16 +145,11 @@ void delete_own_copy() {
 // The plain files that the folder lists, in listing order.
 std::vector<fs::path> plain_files_in(const fs::path& dir) {
   std::vector<fs::path> found;
-  WIN32_FIND_DATAW entry;
-  const HANDLE find = FindFirstFileExW(win_path::join(dir, fs::path(L"*")).c_str(), FindExInfoBasic, &entry,
-                                       FindExSearchNameMatch, nullptr, 0);
-  if (find == INVALID_HANDLE_VALUE) return found;
-  do {
+  for_each_listed(dir, [&](const WIN32_FIND_DATAW& entry) {
     if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       found.push_back(win_path::join(dir, fs::path(entry.cFileName)));
     }
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  });
   return found;
 }
 
