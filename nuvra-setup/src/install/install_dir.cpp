@@ -13,6 +13,7 @@
 #include "install/icon_files.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
@@ -240,12 +241,12 @@ fs::path normalize_install_dir(std::string_view folder) {
 
 bool holds_only_suite_files(const fs::path& folder) {
   bool any = false;
-  const auto icons = win_path::join(folder, fs::path(L"icons"));
+  const auto icons = win_path::join(folder, fs::path(kIconsFolderName));
   const bool listed = for_each_entry(folder, [&](const WIN32_FIND_DATAW& entry) {
     any = true;
     if (is_plain_file(entry)) return is_suite_file_name(entry.cFileName);
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !same_name(entry.cFileName, L"icons")) {
+        !same_name(entry.cFileName, kIconsFolderName)) {
       return false;
     }
     return for_each_entry(icons, [](const WIN32_FIND_DATAW& icon) { return is_plain_file(icon) && is_icon_name(icon.cFileName); });

@@ -10,6 +10,7 @@
 #include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/private_temp.hpp"
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 
 namespace nuvra_setup {
@@ -78,7 +79,8 @@ std::optional<std::vector<Entry>> list_entries(const fs::path& folder) {
 }
 
 bool is_icons(std::wstring_view name) {
-  return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), L"icons", 5, TRUE) == CSTR_EQUAL;
+  return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), kIconsFolderName.data(),
+                              static_cast<int>(kIconsFolderName.size()), TRUE) == CSTR_EQUAL;
 }
 
 std::error_code reset_level(const fs::path& folder, void* security_descriptor, bool top) {

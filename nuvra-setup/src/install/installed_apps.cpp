@@ -3,6 +3,7 @@
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
 #include "install/icon_files.hpp"
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
@@ -19,7 +20,7 @@ std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std:
 
 std::vector<std::filesystem::path> icon_paths(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> paths;
-  const auto icons = win_path::join(folder, L"icons");
+  const auto icons = win_path::join(folder, kIconsFolderName);
   for (const auto& icon : ICON_FILES) paths.push_back(win_path::join(icons, unicode::to_wide(icon.name)));
   return paths;
 }

@@ -8,10 +8,10 @@
 #include "install/app_data.hpp"
 #include "install/file_io.hpp"
 #include "install/icon_files.hpp"
-#include "install/win_path.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
 #include "install/suite_names.hpp"
+#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -104,7 +104,7 @@ std::uint64_t space_needed(const InstallRequest& request) {
   }
   // An old thumbnail handler is moved aside (File Explorer may hold it), so it frees nothing.
   if (request.shell_extension) writes.push_back({payload_size(PAYLOAD_SIZES, kShellExtensionFile), 0, false});
-  const auto icons = win_path::join(dir, L"icons");
+  const auto icons = win_path::join(dir, kIconsFolderName);
   for (const auto& icon : ICON_FILES) {
     writes.push_back(overwriting(win_path::join(icons, unicode::to_wide(icon.name)), icon.data.size()));
   }

@@ -63,7 +63,7 @@ StepResult make_install_folders(const InstallRequest& request) {
     if (auto refused = install_dir_refusal_text(error, request.lang)) return StepResult::failure(std::move(*refused));
     return StepResult::failure(win_path::display(dir) + ": " + io_error_string(error));
   }
-  if (const auto error = create_dir_all(win_path::join(dir, L"icons"))) return fail(error);
+  if (const auto error = create_dir_all(win_path::join(dir, kIconsFolderName))) return fail(error);
   const fs::path probe = win_path::join(dir, L".nuvra-write-test");
   const std::uint8_t ok[] = {'o', 'k'};
   if (const auto error = write_file(probe, ok)) {
@@ -74,7 +74,7 @@ StepResult make_install_folders(const InstallRequest& request) {
 }
 
 StepResult prepare(const InstallRequest& request) {
-  const std::vector<fs::path> missing = missing_folders(win_path::join(request.dir, L"icons"));
+  const std::vector<fs::path> missing = missing_folders(win_path::join(request.dir, kIconsFolderName));
   StepResult result = make_install_folders(request);
   if (!result.ok()) remove_made_folders(missing);
   return result;
@@ -119,7 +119,7 @@ StepResult shell_extension(const InstallRequest& request) {
 StepResult icons(const InstallRequest& request) {
   // Opened once, as a real folder: every icon is made from its handle, never through a link.
   nuvra_core::files::OpenFolder folder;
-  if (const auto error = nuvra_core::files::open_folder(win_path::join(request.dir, L"icons"), folder)) {
+  if (const auto error = nuvra_core::files::open_folder(win_path::join(request.dir, kIconsFolderName), folder)) {
     return fail(error);
   }
   for (const auto& icon : ICON_FILES) {

@@ -21,7 +21,7 @@ ShortcutSpec app_shortcut(const std::filesystem::path& dir, AppId app, Lang lang
   return ShortcutSpec{
       .link = link,
       .target = dir / wide(exe_name(app)),
-      .icon = dir / L"icons" / wide(icon_file(app)),
+      .icon = dir / kIconsFolderName / wide(icon_file(app)),
       .description = std::string(description(app, lang)),
       .working_dir = dir,
       .args = {},
@@ -42,7 +42,7 @@ std::vector<ShortcutSpec> install_shortcuts(const std::filesystem::path& dir, st
   links.push_back(ShortcutSpec{
       .link = start / wide(vi ? "Gỡ cài đặt Nuvra Office.lnk" : "Uninstall Nuvra Office.lnk"),
       .target = dir / kUninstallerName,
-      .icon = dir / L"icons" / L"nuvra-office.ico",
+      .icon = dir / kIconsFolderName / L"nuvra-office.ico",
       .description = vi ? "Gỡ Nuvra Office khỏi máy" : "Remove Nuvra Office",
       .working_dir = dir,
       .args = "--uninstall",

@@ -5,6 +5,8 @@
 namespace nuvra_setup {
 
 inline constexpr std::wstring_view kSuiteFolderName = L"Nuvra Office";
+// Inside the install folder: the icon files.
+inline constexpr std::wstring_view kIconsFolderName = L"icons";
 inline constexpr std::wstring_view kUninstallerName = L"Go cai dat Nuvra Office.exe";
 // Under HKEY_LOCAL_MACHINE.
 inline constexpr std::wstring_view kUninstallKey =

@@ -21,6 +21,7 @@
 #include "install/reg_file.hpp"
 #include "install/running_program.hpp"
 #include "install/shortcut_spec.hpp"
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
@@ -167,9 +168,9 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
   files.push_back(win_path::join(dir, L"settings-default.toml"));
   // Icons behind a link are another folder's files, not the install's.
-  if (!is_link(win_path::join(dir, L"icons"))) {
+  if (!is_link(win_path::join(dir, kIconsFolderName))) {
     for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));
-    for (auto& left : leftovers(win_path::join(dir, L"icons"), [](const std::wstring& name) { return is_icon_name(name); })) {
+    for (auto& left : leftovers(win_path::join(dir, kIconsFolderName), [](const std::wstring& name) { return is_icon_name(name); })) {
       files.push_back(std::move(left));
     }
   }
@@ -198,7 +199,7 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
       remaining.push_back(file);
     }
   }
-  for (const auto& folder : {win_path::join(dir, L"icons"), dir}) {
+  for (const auto& folder : {win_path::join(dir, kIconsFolderName), dir}) {
     if (!is_folder(folder) || is_link(folder)) continue;
     if (!RemoveDirectoryW(folder.c_str()) && reboot_pending) delete_at_reboot(folder);
   }
@@ -206,7 +207,7 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
   // write probe left by a crash) is not removed either.
   if (remaining.empty() && !reboot_pending && is_folder(dir) && holds_only_suite_files(dir)) {
     remaining = plain_files_in(dir);
-    for (auto& icon : plain_files_in(win_path::join(dir, L"icons"))) remaining.push_back(std::move(icon));
+    for (auto& icon : plain_files_in(win_path::join(dir, kIconsFolderName))) remaining.push_back(std::move(icon));
   }
   return remaining;
 }
