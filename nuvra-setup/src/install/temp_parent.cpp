@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/no_follow.hpp"
 #include "install/file_io.hpp"
 #include "install/private_temp.hpp"
 #include "install/win_path.hpp"
@@ -63,14 +64,9 @@ bool on_local_volume_with_access_lists(const fs::path& folder) {
   bool safe = GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
               (flags & FILE_PERSISTENT_ACLS);
   if (safe) {
-    std::wstring final_path(MAX_PATH, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), VOLUME_NAME_DOS);
-    if (n >= final_path.size()) {
-      final_path.resize(n + 1);
-      n = GetFinalPathNameByHandleW(h, final_path.data(), static_cast<DWORD>(final_path.size()), VOLUME_NAME_DOS);
-    }
+    const std::wstring final_path = nuvra_core::files::final_path(h);
     std::wstring volume(final_path.size() + 1, L'\0');
-    safe = n > 0 && n < final_path.size() &&
+    safe = !final_path.empty() &&
            GetVolumePathNameW(final_path.c_str(), volume.data(), static_cast<DWORD>(volume.size())) &&
            GetDriveTypeW(volume.c_str()) == DRIVE_FIXED;
   }
