@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "install/reg_file.hpp"
 #include "payload_sources.hpp"
 
@@ -102,12 +104,253 @@ constexpr std::string_view kWorkedExample = R"(Windows Registry Editor Version 5
 
 )";
 
+constexpr std::string_view kWholeSuite = R"(Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NuvraOffice]
+"DisplayName"="Nuvra Office"
+"DisplayVersion"="0.1.33"
+"Publisher"="Nuvra Office"
+"DisplayIcon"="C:\\Program Files\\Nuvra Office\\icons\\nuvra-office.ico"
+"InstallLocation"="C:\\Program Files\\Nuvra Office"
+"UninstallString"="\"C:\\Program Files\\Nuvra Office\\Go cai dat Nuvra Office.exe\" --uninstall"
+"NoModify"=dword:00000001
+"NoRepair"=dword:00000001
+"EstimatedSize"=dword:00011089
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-vanban.exe]
+@="C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe"
+"Path"="C:\\Program Files\\Nuvra Office"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe]
+"FriendlyAppName"="Nuvra Writer"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe\SupportedTypes]
+".docx"=""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document]
+@="Nuvra Writer document"
+"FriendlyTypeName"="Nuvra Writer document"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\DefaultIcon]
+@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-van-ban.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\shell\open]
+"FriendlyAppName"="Nuvra Writer"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
+@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.docx\OpenWithProgids]
+"NuvraOffice.VanBan.Document"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-bangtinh.exe]
+@="C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe"
+"Path"="C:\\Program Files\\Nuvra Office"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe]
+"FriendlyAppName"="Nuvra Sheets"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe\SupportedTypes]
+".xlsx"=""
+".csv"=""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook]
+@="Nuvra Sheets workbook"
+"FriendlyTypeName"="Nuvra Sheets workbook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\DefaultIcon]
+@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-bang-tinh.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\shell\open]
+"FriendlyAppName"="Nuvra Sheets"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
+@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.xlsx\OpenWithProgids]
+"NuvraOffice.BangTinh.Workbook"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.csv\OpenWithProgids]
+"NuvraOffice.BangTinh.Workbook"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-trinhchieu.exe]
+@="C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe"
+"Path"="C:\\Program Files\\Nuvra Office"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe]
+"FriendlyAppName"="Nuvra Slides"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe\SupportedTypes]
+".pptx"=""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation]
+@="Nuvra Slides presentation"
+"FriendlyTypeName"="Nuvra Slides presentation"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\DefaultIcon]
+@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-trinh-chieu.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\shell\open]
+"FriendlyAppName"="Nuvra Slides"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
+@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.pptx\OpenWithProgids]
+"NuvraOffice.TrinhChieu.Presentation"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-pdf.exe]
+@="C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe"
+"Path"="C:\\Program Files\\Nuvra Office"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe]
+"FriendlyAppName"="Nuvra PDF"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe\SupportedTypes]
+".pdf"=""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document]
+@="PDF document"
+"FriendlyTypeName"="PDF document"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\DefaultIcon]
+@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-pdf.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\shell\open]
+"FriendlyAppName"="Nuvra PDF"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.pdf\OpenWithProgids]
+"NuvraOffice.Pdf.Document"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-ghichu.exe]
+@="C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe"
+"Path"="C:\\Program Files\\Nuvra Office"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe]
+"FriendlyAppName"="Nuvra Notebook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe\SupportedTypes]
+".nbk"=""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook]
+@="Nuvra Notebook"
+"FriendlyTypeName"="Nuvra Notebook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\DefaultIcon]
+@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-ghi-chu.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\shell\open]
+"FriendlyAppName"="Nuvra Notebook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\shell\open\command]
+@="\"C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe\" \"%1\""
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
+@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk\OpenWithProgids]
+"NuvraOffice.GhiChu.Notebook"=hex(0):
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk]
+@="NuvraOffice.GhiChu.Notebook"
+"Content Type"="application/vnd.nuvraoffice.notebook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
+@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}]
+@="Nuvra Office Thumbnail Provider"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}\InprocServer32]
+@="C:\\Program Files\\Nuvra Office\\nuvra_shell.dll"
+"ThreadingModel"="Apartment"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Nuvra Office\Capabilities]
+"ApplicationName"="Nuvra Office"
+"ApplicationDescription"="Office suite made in Vietnam"
+"ApplicationIcon"="C:\\Program Files\\Nuvra Office\\icons\\nuvra-office.ico"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Nuvra Office\Capabilities\FileAssociations]
+".docx"="NuvraOffice.VanBan.Document"
+".xlsx"="NuvraOffice.BangTinh.Workbook"
+".csv"="NuvraOffice.BangTinh.Workbook"
+".pptx"="NuvraOffice.TrinhChieu.Presentation"
+".pdf"="NuvraOffice.Pdf.Document"
+".nbk"="NuvraOffice.GhiChu.Notebook"
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\RegisteredApplications]
+"Nuvra Office"="SOFTWARE\\Nuvra Office\\Capabilities"
+
+)";
+
 }  // namespace
 
 TEST(RegFile, WorkedExampleByteForByte) {
   const std::string text = build_reg_file(request({AppId::VanBan}, true, true), 39456256).value();
   EXPECT_EQ(text, crlf(kWorkedExample));
   EXPECT_EQ(text.find('['), 40u) << "the header and its empty line take 40 bytes";
+}
+
+TEST(RegFile, WholeSuiteByteForByte) {
+  const std::vector<AppId> all{AppId::VanBan, AppId::BangTinh, AppId::TrinhChieu, AppId::Pdf, AppId::GhiChu};
+  EXPECT_EQ(build_reg_file(request(all, true, true), 71443968).value(), crlf(kWholeSuite));
+  // In Vietnamese only the lines with a language's text differ.
+  std::string expected = crlf(kWholeSuite);
+  const std::pair<std::string_view, std::string_view> lines[] = {
+      {"\"FriendlyAppName\"=\"Nuvra Writer\"", "\"FriendlyAppName\"=\"Nuvra Văn bản\""},
+      {"@=\"Nuvra Writer document\"", "@=\"Tài liệu Nuvra Văn bản\""},
+      {"\"FriendlyTypeName\"=\"Nuvra Writer document\"", "\"FriendlyTypeName\"=\"Tài liệu Nuvra Văn bản\""},
+      {"\"FriendlyAppName\"=\"Nuvra Sheets\"", "\"FriendlyAppName\"=\"Nuvra Bảng tính\""},
+      {"@=\"Nuvra Sheets workbook\"", "@=\"Bảng tính Nuvra\""},
+      {"\"FriendlyTypeName\"=\"Nuvra Sheets workbook\"", "\"FriendlyTypeName\"=\"Bảng tính Nuvra\""},
+      {"\"FriendlyAppName\"=\"Nuvra Slides\"", "\"FriendlyAppName\"=\"Nuvra Trình chiếu\""},
+      {"@=\"Nuvra Slides presentation\"", "@=\"Bản trình bày Nuvra\""},
+      {"\"FriendlyTypeName\"=\"Nuvra Slides presentation\"", "\"FriendlyTypeName\"=\"Bản trình bày Nuvra\""},
+      {"@=\"PDF document\"", "@=\"Tài liệu PDF\""},
+      {"\"FriendlyTypeName\"=\"PDF document\"", "\"FriendlyTypeName\"=\"Tài liệu PDF\""},
+      {"\"FriendlyAppName\"=\"Nuvra Notebook\"", "\"FriendlyAppName\"=\"Nuvra Ghi chú\""},
+      {"@=\"Nuvra Notebook\"", "@=\"Sổ tay Nuvra Ghi chú\""},
+      {"\"FriendlyTypeName\"=\"Nuvra Notebook\"", "\"FriendlyTypeName\"=\"Sổ tay Nuvra Ghi chú\""},
+      {"\"ApplicationDescription\"=\"Office suite made in Vietnam\"",
+       "\"ApplicationDescription\"=\"Bộ ứng dụng văn phòng của người Việt\""},
+  };
+  for (const auto& [en, vi] : lines) {
+    const auto line = [](std::string_view text) { return std::string("\n").append(text).append("\r\n"); };
+    const std::string from = line(en), to = line(vi);
+    std::size_t replaced = 0;
+    for (std::size_t pos = 0; (pos = expected.find(from, pos)) != std::string::npos; pos += to.size(), ++replaced) {
+      expected.replace(pos, from.size(), to);
+    }
+    EXPECT_GT(replaced, 0u) << en;
+  }
+  EXPECT_EQ(build_reg_file(request(all, true, true, Lang::Vi), 71443968).value(), expected);
 }
 
 TEST(RegFile, VietnameseChangesOnlyTheLanguageTexts) {
@@ -271,3 +514,4 @@ TEST(RegFile, StoredAsUtf16LittleEndianWithByteOrderMark) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), pair.begin(), pair.end()), bytes.end());
   EXPECT_EQ(bytes.size() % 2, 0u);
 }
+
