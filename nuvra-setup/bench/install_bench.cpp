@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     const double b = best(step_ms[i]), m = median(step_ms[i]);
     std::string payload_name;
     if (step.kind == InstallStep::Extract) payload_name = std::string(exe_name(step.app));
-    if (step.kind == InstallStep::ShellExtension) payload_name = "nuvra_shell.dll";
+    if (step.kind == InstallStep::ShellExtension) payload_name = std::string(kShellExtensionFile);
     if (payload_name.empty()) {
       std::printf("%-24s %8.1fms %8.1fms\n", step.debug_text().c_str(), b, m);
       continue;

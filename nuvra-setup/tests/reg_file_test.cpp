@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "install/reg_file.hpp"
@@ -351,6 +352,43 @@ TEST(RegFile, WholeSuiteByteForByte) {
     EXPECT_GT(replaced, 0u) << en;
   }
   EXPECT_EQ(build_reg_file(request(all, true, true, Lang::Vi), 71443968).value(), expected);
+}
+
+// The uninstall deletes all that the install registers: each key of the whole suite's file lies in a
+// key it deletes whole, or each of its values is one it deletes.
+TEST(RegFile, TheUninstallDeletesEveryKeyAndValueWritten) {
+  const std::vector<AppId> all{AppId::VanBan, AppId::BangTinh, AppId::TrinhChieu, AppId::Pdf, AppId::GhiChu};
+  const std::string text = build_reg_file(request(all, true, true), 0).value();
+  const std::vector<RegDeletion> deletions = registry_deletions();
+  const auto whole_key_deleted = [&](const std::string& key) {
+    return std::any_of(deletions.begin(), deletions.end(), [&](const RegDeletion& d) {
+      return d.value.empty() && (key == d.key || key.starts_with(d.key + "\\"));
+    });
+  };
+  std::size_t sections = 0, values = 0;
+  std::size_t pos = text.find("\r\n[");
+  while (pos != std::string::npos) {
+    const std::size_t start = pos + 3, end = text.find("]\r\n", start);
+    const std::string key = text.substr(start, end - start);
+    const std::size_t body = end + 3, next = text.find("\r\n[", body);
+    ++sections;
+    if (whole_key_deleted(key)) {
+      pos = next;
+      continue;
+    }
+    const std::string lines = text.substr(body, (next == std::string::npos ? text.size() : next) - body);
+    for (std::size_t line = 0; line < lines.size(); line = lines.find("\r\n", line) + 2) {
+      if (lines.compare(line, 2, "\r\n") == 0) break;
+      ASSERT_EQ(lines[line], '"') << key << ": the default value of a shared key";
+      const std::string name = lines.substr(line + 1, lines.find('"', line + 1) - line - 1);
+      EXPECT_NE(std::find(deletions.begin(), deletions.end(), RegDeletion{key, name}), deletions.end())
+          << key << " " << name;
+      ++values;
+    }
+    pos = next;
+  }
+  EXPECT_EQ(sections, 58u);
+  EXPECT_EQ(values, 6u);  // five OpenWithProgids values (.nbk is the suite's own) and RegisteredApplications
 }
 
 TEST(RegFile, VietnameseChangesOnlyTheLanguageTexts) {

@@ -117,6 +117,9 @@ std::optional<std::filesystem::path> settings_dir();
 // by its name alone); the next save and the uninstall remove them.
 bool is_save_leftover_name(std::wstring_view file_name);
 
+// The default settings file's name: the install writes it beside the program, the uninstall removes it.
+inline constexpr std::wstring_view kDefaultSettingsFileName = L"settings-default.toml";
+
 // settings-default.toml beside the running program; none when the program's path cannot be had.
 std::optional<std::filesystem::path> default_settings_path();
 

@@ -13,15 +13,14 @@
 #include "settings/file_io.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_chain.hpp"
+#include "texts/suite_name.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_core {
 
 namespace {
 
-constexpr wchar_t kSettingsFolderName[] = L"Nuvra Office";
 constexpr wchar_t kUserFileName[] = L"settings.toml";
-constexpr wchar_t kDefaultFileName[] = L"settings-default.toml";
 
 std::optional<std::filesystem::path> known_folder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
@@ -112,7 +111,7 @@ std::optional<std::filesystem::path> settings_dir() {
   const auto roaming = known_folder(FOLDERID_RoamingAppData);
   const auto local = known_folder(FOLDERID_LocalAppData);
   if (!profile || !roaming || !local) return std::nullopt;
-  return *roaming / kSettingsFolderName;
+  return *roaming / kSuiteFolderName;
 }
 
 bool is_save_leftover_name(std::wstring_view name) {
@@ -127,7 +126,7 @@ bool is_save_leftover_name(std::wstring_view name) {
 std::optional<std::filesystem::path> default_settings_path() {
   const auto program = running_program();
   if (!program || !program->has_parent_path()) return std::nullopt;
-  return program->parent_path() / kDefaultFileName;
+  return program->parent_path() / kDefaultSettingsFileName;
 }
 
 Settings Settings::load() { return settings_detail::load_chain(settings_dir(), default_settings_path()); }
@@ -161,7 +160,7 @@ SaveResult Settings::save_default(const std::filesystem::path& folder) const {
   try {
     const auto text = to_toml();
     if (auto failed = writer_failure(text)) return {std::move(failed)};
-    return {settings_detail::write_file_replacing(folder / kDefaultFileName, std::get<std::string>(text))};
+    return {settings_detail::write_file_replacing(folder / kDefaultSettingsFileName, std::get<std::string>(text))};
   } catch (const std::exception& e) {
     return {out_of_memory(e)};
   }

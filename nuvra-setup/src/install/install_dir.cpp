@@ -13,8 +13,10 @@
 #include "install/icon_files.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
+#include "install/registry_keys.hpp"
 #include "install/suite_names.hpp"
 #include "install/win_path.hpp"
+#include "settings/settings.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
@@ -71,9 +73,9 @@ constexpr std::size_t kBesideNameReserve = 1 + 10 + 1 + 20 + 4;
 // their subfolder, the programs, the uninstaller and the default settings.
 std::size_t longest_written_name() {
   std::size_t longest = kUninstallerName.size();
-  for (const auto& icon : ICON_FILES) longest = std::max(longest, 6 + icon.name.size());  // "icons\"
+  for (const auto& icon : ICON_FILES) longest = std::max(longest, kIconsFolderName.size() + 1 + icon.name.size());
   for (const auto app : nuvra_core::ALL_APPS) longest = std::max(longest, exe_name(app).size());
-  return std::max(longest, std::string_view("settings-default.toml").size());
+  return std::max(longest, nuvra_core::kDefaultSettingsFileName.size());
 }
 
 struct FileId {
@@ -139,7 +141,7 @@ std::wstring with_new_extension(std::string_view name) {
 
 bool is_suite_file_name(std::wstring_view name) {
   std::vector<std::wstring> names{std::wstring(kUninstallerName), with_new_extension(unicode::to_utf8(kUninstallerName)),
-                                  L"settings-default.toml", L".nuvra-write-test"};
+                                  std::wstring(nuvra_core::kDefaultSettingsFileName), std::wstring(kWriteProbeName)};
   for (const auto app : nuvra_core::ALL_APPS) {
     names.push_back(unicode::to_wide(exe_name(app)));
     names.push_back(with_new_extension(exe_name(app)));
@@ -149,7 +151,7 @@ bool is_suite_file_name(std::wstring_view name) {
   for (const auto& known : names) {
     if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
-  const std::wstring aside = unicode::to_wide(kShellExtensionFile) + L".old-";
+  const std::wstring aside = unicode::to_wide(shell_extension_aside_prefix());
   if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
     return name.substr(aside.size()).find_first_not_of(L"0123456789") == std::wstring_view::npos;
   }

@@ -7,6 +7,7 @@
 
 #include "files/no_follow.hpp"
 #include "install/install_request.hpp"
+#include "install/registry_keys.hpp"
 #include "install/suite_names.hpp"
 
 // Where the suite goes: the existing installation, the default folder, the folder really used

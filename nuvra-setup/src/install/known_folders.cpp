@@ -8,6 +8,7 @@
 #include <string>
 
 #include "install/env.hpp"
+#include "install/suite_names.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -28,7 +29,7 @@ std::optional<std::filesystem::path> start_menu_dir_from(std::optional<std::file
     if (!program_data) return std::nullopt;
     common_programs = std::filesystem::path(*program_data) / L"Microsoft\\Windows\\Start Menu\\Programs";
   }
-  return *common_programs / L"Nuvra Office";
+  return *common_programs / kSuiteFolderName;
 }
 
 std::optional<std::filesystem::path> public_desktop_from(std::optional<std::filesystem::path> public_desktop,

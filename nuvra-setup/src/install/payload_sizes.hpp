@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "install/install_request.hpp"
+#include "install/suite_names.hpp"
 #include "texts/app_id.hpp"
 
 // What the embedded payload holds, without its bytes: enough to size an install. The bytes live in
@@ -30,8 +31,6 @@ std::optional<std::filesystem::path> find_payload_file(std::string_view name);
 std::uint64_t required_bytes(std::span<const nuvra_core::AppId> apps, bool shell_extension);
 std::uint64_t required_bytes(std::span<const PayloadSize> table, std::span<const nuvra_core::AppId> apps,
                              bool shell_extension);
-
-inline constexpr std::string_view kShellExtensionFile = "nuvra_shell.dll";
 
 // One file that the install writes: its size, the bytes it frees (the old copy it replaces and a
 // ".new" left by an earlier, broken run), and whether what it frees stays until it is complete

@@ -140,18 +140,36 @@ bool random_bytes(std::span<std::uint8_t> out, RandomSource source) {
   return ok;
 }
 
+namespace {
+
+constexpr std::wstring_view kPrivateFolderStart = L"nuvra-";
+constexpr std::size_t kRandomBytes = 16;
+
+}  // namespace
+
 std::optional<std::wstring> random_folder_name() {
-  std::uint8_t bytes[16];
+  std::uint8_t bytes[kRandomBytes];
   if (!random_bytes(bytes, RandomSource::BCrypt) && !random_bytes(bytes, RandomSource::Advapi32)) {
     return std::nullopt;
   }
-  std::wstring name = L"nuvra-";
+  std::wstring name(kPrivateFolderStart);
   constexpr wchar_t kHex[] = L"0123456789abcdef";
   for (const std::uint8_t b : bytes) {
     name.push_back(kHex[b >> 4]);
     name.push_back(kHex[b & 15]);
   }
   return name;
+}
+
+bool is_private_folder_name(std::wstring_view name) {
+  if (name.size() != kPrivateFolderStart.size() + 2 * kRandomBytes || !name.starts_with(kPrivateFolderStart)) {
+    return false;
+  }
+  for (std::size_t i = kPrivateFolderStart.size(); i < name.size(); ++i) {
+    const wchar_t c = name[i];
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+  }
+  return true;
 }
 
 std::wstring_view restricted_folder_sddl() { return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"; }

@@ -21,6 +21,8 @@ bool random_bytes(std::span<std::uint8_t> out, RandomSource source);
 // "nuvra-" and 32 lower-case hexadecimal digits (128 bits) from the CSPRNG; none when neither
 // source gives bytes.
 std::optional<std::wstring> random_folder_name();
+// A name random_folder_name could have given.
+bool is_private_folder_name(std::wstring_view name);
 
 // The process runs with an elevated token.
 bool process_is_elevated();

@@ -14,9 +14,6 @@ namespace nuvra_setup {
 
 namespace {
 
-constexpr std::string_view kSoftware = "HKEY_LOCAL_MACHINE\\SOFTWARE";
-constexpr std::string_view kCapabilities = "SOFTWARE\\Nuvra Office\\Capabilities";
-
 std::string dword(std::uint32_t value) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "dword:%08x", static_cast<unsigned>(value));
@@ -71,7 +68,9 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
   const auto in_dir = [&](std::string_view tail) {
     return dir_ends_in_separator ? key(dir, tail) : key(dir, "\\", tail);
   };
-  const std::string suite_icon = in_dir("icons\\nuvra-office.ico");
+  const std::string icons = unicode::to_utf8(kIconsFolderName);
+  const auto icon_in_dir = [&](std::string_view file) { return in_dir(key(icons, "\\", file)); };
+  const std::string suite_icon = icon_in_dir(kSuiteIconFile);
   bool ok = true;
   const auto s = [&ok](std::string_view tail) {
     auto quoted = reg_string(tail);
@@ -81,10 +80,10 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
 
   std::string text = "Windows Registry Editor Version 5.00\r\n\r\n";
 
-  ok &= section(text, "HKEY_LOCAL_MACHINE\\" + unicode::to_utf8(kUninstallKey),
-          {{"DisplayName", s("Nuvra Office")},
+  ok &= section(text, reg_key::uninstall_entry(),
+          {{"DisplayName", s(kSuiteName)},
            {"DisplayVersion", s(kProgramVersion)},
-           {"Publisher", s("Nuvra Office")},
+           {"Publisher", s(kSuiteName)},
            {"DisplayIcon", s(suite_icon)},
            {"InstallLocation", s(dir)},
            {"UninstallString", s(key("\"", in_dir(unicode::to_utf8(kUninstallerName)), "\" --uninstall"))},
@@ -98,9 +97,9 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
     const std::string exe_path = in_dir(exe);
     const std::string title = nuvra_core::app_title(app, lang);
     const std::string open_command = key("\"", exe_path, "\" \"%1\"");
-    const std::string application = key(kSoftware, "\\Classes\\Applications\\", exe);
+    const std::string application = reg_key::application(app);
 
-    ok &= section(text, key(kSoftware, "\\Microsoft\\Windows\\CurrentVersion\\App Paths\\", exe),
+    ok &= section(text, reg_key::app_path(app),
             {{"", s(exe_path)}, {"Path", s(dir)}});
     ok &= section(text, application, {{"FriendlyAppName", s(title)}});
     ok &= section(text, key(application, "\\shell\\open\\command"), {{"", s(open_command)}});
@@ -110,20 +109,20 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
 
     const std::string id(prog_id(app));
     const std::string type(type_name(app, lang));
-    const std::string prog = key(kSoftware, "\\Classes\\", id);
+    const std::string prog = reg_key::prog_id(app);
     ok &= section(text, prog, {{"", s(type)}, {"FriendlyTypeName", s(type)}});
-    ok &= section(text, key(prog, "\\DefaultIcon"), {{"", s(in_dir(key("icons\\", file_icon(app))))}});
+    ok &= section(text, key(prog, "\\DefaultIcon"), {{"", s(icon_in_dir(file_icon(app)))}});
     ok &= section(text, key(prog, "\\shell\\open"), {{"FriendlyAppName", s(title)}});
     ok &= section(text, key(prog, "\\shell\\open\\command"), {{"", s(open_command)}});
     if (request.shell_extension && app != AppId::Pdf) {
       ok &= section(text, key(prog, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
     }
     for (const std::string_view ext : extensions(app)) {
-      ok &= section(text, key(kSoftware, "\\Classes\\.", ext, "\\OpenWithProgids"), {{id, "hex(0):"}});
+      ok &= section(text, reg_key::open_with_prog_ids(ext), {{id, "hex(0):"}});
       associations.push_back({key(".", ext), id});
     }
-    if (app == AppId::GhiChu) {
-      const std::string nbk = key(kSoftware, "\\Classes\\.nbk");
+    if (app == kOwnFileTypeApp) {
+      const std::string nbk = reg_key::own_file_type();
       ok &= section(text, nbk, {{"", s(id)}, {"Content Type", s("application/vnd.nuvraoffice.notebook")}});
       if (request.shell_extension) {
         ok &= section(text, key(nbk, "\\ShellEx\\", kThumbnailHandlerIid), {{"", s(kThumbnailProviderClsid)}});
@@ -132,23 +131,23 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
   }
 
   if (request.shell_extension) {
-    const std::string clsid = key(kSoftware, "\\Classes\\CLSID\\", kThumbnailProviderClsid);
+    const std::string clsid = reg_key::thumbnail_provider();
     ok &= section(text, clsid, {{"", s("Nuvra Office Thumbnail Provider")}});
     ok &= section(text, key(clsid, "\\InprocServer32"),
-            {{"", s(in_dir("nuvra_shell.dll"))}, {"ThreadingModel", s("Apartment")}});
+            {{"", s(in_dir(kShellExtensionFile))}, {"ThreadingModel", s("Apartment")}});
   }
 
   if (request.file_associations && !associations.empty()) {
-    const std::string capabilities = key("HKEY_LOCAL_MACHINE\\", kCapabilities);
+    const std::string capabilities = reg_key::capabilities();
     ok &= section(text, capabilities,
-            {{"ApplicationName", s("Nuvra Office")},
+            {{"ApplicationName", s(kSuiteName)},
              {"ApplicationDescription",
               s(lang == Lang::Vi ? "Bộ ứng dụng văn phòng của người Việt" : "Office suite made in Vietnam")},
              {"ApplicationIcon", s(suite_icon)}});
     std::vector<RegValue> file_associations;
     for (const auto& a : associations) file_associations.push_back({a.name, s(a.data)});
     ok &= reg_section(text, key(capabilities, "\\FileAssociations"), file_associations);
-    ok &= section(text, key(kSoftware, "\\RegisteredApplications"), {{"Nuvra Office", s(kCapabilities)}});
+    ok &= section(text, reg_key::registered_applications(), {{std::string(kSuiteName), s(reg_key::capabilities_relative())}});
   }
   if (!ok) return std::nullopt;
   return text;

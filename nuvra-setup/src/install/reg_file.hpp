@@ -8,13 +8,10 @@
 
 #include "install/install_request.hpp"
 #include "install/reg_string.hpp"
+#include "install/registry_keys.hpp"
 
 // The registry file that `reg import` reads: everything the install registers with Windows.
 namespace nuvra_setup {
-
-// The File Explorer thumbnail provider: its class and the handler interface it implements.
-inline constexpr std::string_view kThumbnailProviderClsid = "{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}";
-inline constexpr std::string_view kThumbnailHandlerIid = "{E357FCCD-A995-4576-B01F-234630154E96}";
 
 // Appends "[key]", one line per value ("@" names the default value) and an empty line. False when a
 // value's name holds a line break (that name is left empty).

@@ -64,7 +64,7 @@ StepResult make_install_folders(const InstallRequest& request) {
     return StepResult::failure(win_path::display(dir) + ": " + io_error_string(error));
   }
   if (const auto error = create_dir_all(win_path::join(dir, kIconsFolderName))) return fail(error);
-  const fs::path probe = win_path::join(dir, L".nuvra-write-test");
+  const fs::path probe = win_path::join(dir, kWriteProbeName);
   const std::uint8_t ok[] = {'o', 'k'};
   if (const auto error = write_file(probe, ok)) {
     return StepResult::failure(not_writable_error(request.lang, dir, error));
@@ -109,7 +109,7 @@ StepResult shell_extension(const InstallRequest& request) {
   // replaces it.
   if (out.beside_its_name() && path_exists(target) && !entry_is_link(target)) {
     const fs::path aside =
-        join(request.dir, std::string(kShellExtensionFile) + ".old-" + std::to_string(nuvra_core::unix_now_secs()));
+        join(request.dir, shell_extension_aside_prefix() + std::to_string(nuvra_core::unix_now_secs()));
     MoveFileExW(target.c_str(), aside.c_str(), 0);
   }
   if (const auto error = out.finish()) return fail(error);

@@ -42,7 +42,7 @@ std::vector<ShortcutSpec> install_shortcuts(const std::filesystem::path& dir, st
   links.push_back(ShortcutSpec{
       .link = start / wide(vi ? "Gỡ cài đặt Nuvra Office.lnk" : "Uninstall Nuvra Office.lnk"),
       .target = dir / kUninstallerName,
-      .icon = dir / kIconsFolderName / L"nuvra-office.ico",
+      .icon = dir / kIconsFolderName / wide(kSuiteIconFile),
       .description = vi ? "Gỡ Nuvra Office khỏi máy" : "Remove Nuvra Office",
       .working_dir = dir,
       .args = "--uninstall",

@@ -19,6 +19,7 @@
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
 #include "install/reg_file.hpp"
+#include "install/registry_keys.hpp"
 #include "install/running_program.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/suite_names.hpp"
@@ -40,32 +41,16 @@ using nuvra_core::files::delete_plain_file;
 using nuvra_core::files::PlainDelete;
 using unicode::to_wide;
 
-constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";
-
-void reg_delete(const RegRunner& reg, std::vector<std::wstring> args) {
-  args.insert(args.begin(), L"delete");
-  args.push_back(L"/f");
-  reg(args);
-}
-
 void delete_registry(const RegRunner& reg) {
-  const std::wstring s(kSoftware);
-  reg_delete(reg, {L"HKEY_LOCAL_MACHINE\\" + std::wstring(kUninstallKey)});
-  reg_delete(reg, {s + L"\\Classes\\CLSID\\" + to_wide(kThumbnailProviderClsid)});
-  reg_delete(reg, {s + L"\\Nuvra Office"});
-  reg_delete(reg, {s + L"\\Classes\\.nbk"});
-  for (const AppId app : ALL_APPS) {
-    const std::wstring exe = to_wide(exe_name(app));
-    reg_delete(reg, {s + L"\\Classes\\" + to_wide(prog_id(app))});
-    reg_delete(reg, {s + L"\\Classes\\Applications\\" + exe});
-    reg_delete(reg, {s + L"\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + exe});
-  }
-  for (const AppId app : ALL_APPS) {
-    for (const auto ext : extensions(app)) {
-      reg_delete(reg, {s + L"\\Classes\\." + to_wide(ext) + L"\\OpenWithProgids", L"/v", to_wide(prog_id(app))});
+  for (const RegDeletion& deletion : registry_deletions()) {
+    std::vector<std::wstring> args{L"delete", to_wide(deletion.key)};
+    if (!deletion.value.empty()) {
+      args.push_back(L"/v");
+      args.push_back(to_wide(deletion.value));
     }
+    args.push_back(L"/f");
+    reg(args);
   }
-  reg_delete(reg, {s + L"\\RegisteredApplications", L"/v", L"Nuvra Office"});
 }
 
 void delete_links() {
@@ -91,8 +76,9 @@ bool is_leftover(const std::wstring& name) {
     return true;
   }
   const std::string text = unicode::to_utf8(name);
-  if (text.starts_with("nuvra_shell.dll.old-")) return true;
-  return text.size() > 4 && text.ends_with(".new") && (text.starts_with("nuvra") || text.starts_with("Go cai dat"));
+  if (text.starts_with(shell_extension_aside_prefix())) return true;
+  return text.size() > 4 && text.ends_with(".new") &&
+         (text.starts_with(kProgramNameStart) || text.starts_with(unicode::to_utf8(kUninstallerNameStart)));
 }
 
 // Calls `each` with every entry the folder lists; nothing when it cannot be listed.
@@ -120,15 +106,6 @@ std::vector<fs::path> leftovers(const fs::path& dir, IsLeftover is_leftover) {
   return found;
 }
 
-bool is_private_temp_folder_name(const std::wstring& name) {
-  if (name.size() != 38 || !name.starts_with(L"nuvra-")) return false;
-  for (std::size_t i = 6; i < name.size(); ++i) {
-    const wchar_t c = name[i];
-    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
-  }
-  return true;
-}
-
 // The temporary copy that relaunch_uninstaller_copy started: itself, then its private folder.
 void delete_own_copy() {
   const auto program = running_program_path();
@@ -137,7 +114,7 @@ void delete_own_copy() {
     delete_at_reboot(*program);
     const auto folder = win_path::parent(*program);
     const auto name = folder ? win_path::file_name(*folder) : std::nullopt;
-    if (folder && name && !win_path::equal(*folder, *temp) && is_private_temp_folder_name(*name)) {
+    if (folder && name && !win_path::equal(*folder, *temp) && is_private_folder_name(*name)) {
       delete_at_reboot(*folder);
     }
   }
@@ -166,7 +143,7 @@ bool is_plain_file_by_name(const fs::path& path) {
 std::vector<fs::path> remove_install_files(const fs::path& dir) {
   std::vector<fs::path> files = app_exe_paths(ALL_APPS, dir);
   files.push_back(win_path::join(dir, to_wide(kShellExtensionFile)));
-  files.push_back(win_path::join(dir, L"settings-default.toml"));
+  files.push_back(win_path::join(dir, nuvra_core::kDefaultSettingsFileName));
   // Icons behind a link are another folder's files, not the install's.
   if (!is_link(win_path::join(dir, kIconsFolderName))) {
     for (auto& icon : icon_paths(dir)) files.push_back(std::move(icon));

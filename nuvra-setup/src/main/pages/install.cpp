@@ -193,7 +193,7 @@ std::vector<FeatureTile> feature_tiles(const SetupApp& app) {
   }
   if (app.shell_extension) {
     tiles.push_back({"image", pick(lang, "Hình thu nhỏ trong File Explorer", "File Explorer thumbnails"),
-                     pick(lang, "nuvra_shell.dll — xem trước nội dung tệp", "nuvra_shell.dll — previews file contents")});
+                     std::string(kShellExtensionFile) + pick(lang, " — xem trước nội dung tệp", " — previews file contents")});
   }
   return tiles;
 }
