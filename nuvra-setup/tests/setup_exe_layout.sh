@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The setup program's file layout: every section starts on a page boundary in the file (so the loader
 # can map the image instead of copying it), its imports and hardening flags pass the engine's rule,
-# and its resources (manifest, icon group, version) are in place.
+# and its resources (manifest, icon group, version) are in place, the manifest with the project's
+# version (the second argument).
 set -euo pipefail
 exe=$1
+version=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 dump=$(x86_64-w64-mingw32-objdump -p "$exe")
 bad=0
@@ -17,5 +19,6 @@ types=$(sed -n 's/^[0-9a-f]*   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' <<<"$dump" 
 for type in 3 e 10 18; do
   [[ " $types" == *" $type "* ]] || { echo "no resource of type 0x$type (types: $types)"; bad=1; }
 done
+grep -aq "name=\"NuvraOffice.Setup\" version=\"$version.0\"" "$exe" || { echo "the manifest does not say version $version.0"; bad=1; }
 "$here/../../tests/check-imports.sh" "$exe" || bad=1
 exit $bad

@@ -18,7 +18,6 @@
 #include "install/payload_sizes.hpp"
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
-#include "install/reg_file.hpp"
 #include "install/registry_keys.hpp"
 #include "install/running_program.hpp"
 #include "install/shortcut_spec.hpp"
