@@ -28,6 +28,7 @@
 #include "main/pages.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
+#include "main/window_size.hpp"
 #include "runtime/ui_screen.hpp"
 #include "testing/test_fonts.hpp"
 #include "win32/window_renderer.hpp"
@@ -138,7 +139,7 @@ struct LiveScreen {
   LiveScreen(const nuvra_setup::SetupApp& a, const gui::FontBook& fonts, float scale, gui::FrameRenderer& renderer)
       : app(a),
         screen(app, [](const nuvra_setup::SetupApp& s) { return s.view(); },
-               [](const nuvra_setup::SetupApp& s) { return s.theme(); }, {960, 640}, scale, context(fonts), renderer) {
+               [](const nuvra_setup::SetupApp& s) { return s.theme(); }, nuvra_setup::kWizardWindowSize, scale, context(fonts), renderer) {
     (void)screen.frame(now);
   }
   static gui::LayoutContext context(const gui::FontBook& fonts) {
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
               "rebuild+new frame");
   for (const Page& page : pages) {
     gui::SimulatorSettings s;
-    s.size = {960, 640};
+    s.size = nuvra_setup::kWizardWindowSize;
     s.scale = 1.5f;
     s.fonts = &fonts;
     s.theme = page.app.theme();
@@ -316,7 +317,7 @@ int main(int argc, char** argv) {
     cpu_shares(base, fonts, runs, software);
     return 0;
   }
-  auto window = gui::win32::Window::create({.size = {960, 640}, .title = "nuvra_view_bench"});
+  auto window = gui::win32::Window::create({.size = nuvra_setup::kWizardWindowSize, .title = "nuvra_view_bench"});
   std::string error;
   if (!window || !window.value()->make_presenter(error)) {
     std::printf("no window: %s\n", window ? error.c_str() : window.error().c_str());

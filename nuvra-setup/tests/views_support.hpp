@@ -14,6 +14,7 @@
 #include "install/win_path.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
+#include "main/window_size.hpp"
 #include "test_support.hpp"
 #include "testing/test_fonts.hpp"
 
@@ -37,7 +38,7 @@ inline SetupApp wizard_state(Lang lang, const std::filesystem::path& folder, boo
 
 inline gui::SimulatorSettings window_settings(const SetupApp& app, float scale = 1) {
   gui::SimulatorSettings s;
-  s.size = app.uninstall_mode ? gui::Size{560, 340} : gui::Size{960, 640};
+  s.size = window_size(app.uninstall_mode);
   s.scale = scale;
   s.fonts = &fonts();
   s.theme = app.theme();

@@ -12,6 +12,7 @@
 #include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "render/resources.hpp"
+#include "main/window_size.hpp"
 #include "settings/settings.hpp"
 #include "win32/run.hpp"
 
@@ -33,7 +34,7 @@ std::optional<gui::IconPixels> window_icon() {
 
 gui::WindowDesc window_description(const LaunchFlags& flags) {
   gui::WindowDesc desc;
-  desc.size = flags.uninstall ? gui::Size{560, 340} : gui::Size{960, 640};
+  desc.size = window_size(flags.uninstall);
   desc.icon = window_icon();
   return desc;
 }

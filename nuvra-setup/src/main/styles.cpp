@@ -7,7 +7,6 @@ using gui::Color;
 
 namespace {
 
-constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kCloseRed = Color::rgb8(0xC4, 0x2B, 0x1C);
 
 gui::ButtonStyle button_look(std::optional<Color> background, Color text, gui::Border border = {}) {

@@ -12,6 +12,8 @@ namespace nuvra_setup {
 
 using nuvra_ui::Palette;
 
+inline constexpr gui::Color kWhite{1, 1, 1, 1};
+
 // mix(colour, opaque black, t).
 gui::Color darken(gui::Color c, float t);
 

@@ -16,8 +16,6 @@ using gui::Fixed;
 
 namespace {
 
-constexpr gui::Color kWhite{1, 1, 1, 1};
-
 constexpr std::array<WizardStep, 5> kSteps{WizardStep::Intro, WizardStep::Apps, WizardStep::Lang,
                                            WizardStep::Install, WizardStep::Done};
 

@@ -14,8 +14,6 @@ using gui::Fixed;
 
 namespace {
 
-constexpr gui::Color kWhite{1, 1, 1, 1};
-
 std::string preset_label(Preset preset, Lang lang) {
   const bool vi = lang == Lang::Vi;
   switch (preset) {

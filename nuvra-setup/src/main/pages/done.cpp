@@ -13,8 +13,6 @@ using gui::Fixed;
 
 namespace {
 
-constexpr gui::Color kWhite{1, 1, 1, 1};
-
 El installed_tile(const SetupApp& app, AppId id) {
   return gui::column<Message>(app_icon(app, id, 48),
                               colored_text(std::string(nuvra_core::app_name(id, app.lang)), 12, app.palette.text))
