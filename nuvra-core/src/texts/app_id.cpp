@@ -1,5 +1,7 @@
 #include "texts/app_id.hpp"
 
+#include "texts/texts.hpp"
+
 namespace nuvra_core {
 
 namespace {
@@ -19,7 +21,7 @@ const AppNames& names(AppId app) { return kNames[static_cast<std::size_t>(app) %
 std::string_view app_variant_name(AppId app) { return names(app).variant; }
 
 std::string_view app_name(AppId app, Lang lang) {
-  return lang == Lang::Vi ? names(app).vi : names(app).en;
+  return pick_view(lang, names(app).vi, names(app).en);
 }
 
 std::string app_title(AppId app, Lang lang) {

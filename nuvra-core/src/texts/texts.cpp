@@ -105,11 +105,11 @@ std::string_view tr(Lang lang, std::string_view key) {
   if (key.size() < kMinKey || key.size() > kMaxKey) return key;
   for (std::size_t k = kByLength.start[key.size()]; k < kByLength.start[key.size() + 1]; ++k) {
     const Entry& e = kTable[kByLength.order[k]];
-    if (e.key == key) return lang == Lang::Vi ? e.vi : e.en;
+    if (e.key == key) return pick_view(lang, e.vi, e.en);
   }
   return key;
 }
 
-std::string pick(Lang lang, std::string_view vi, std::string_view en) { return std::string(lang == Lang::Vi ? vi : en); }
+std::string pick(Lang lang, std::string_view vi, std::string_view en) { return std::string(pick_view(lang, vi, en)); }
 
 }  // namespace nuvra_core

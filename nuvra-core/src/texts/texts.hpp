@@ -11,6 +11,10 @@ namespace nuvra_core {
 std::string_view tr(Lang lang, std::string_view key);
 
 // The Vietnamese or the English text, as the interface language says.
+constexpr std::string_view pick_view(Lang lang, std::string_view vi, std::string_view en) {
+  return lang == Lang::Vi ? vi : en;
+}
+// The same as a string of its own.
 std::string pick(Lang lang, std::string_view vi, std::string_view en);
 
 }  // namespace nuvra_core

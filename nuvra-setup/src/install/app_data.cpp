@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -57,11 +58,11 @@ std::span<const std::string_view> extensions(AppId app) { return row(app).exts; 
 std::string_view prog_id(AppId app) { return row(app).prog_id; }
 
 std::string_view type_name(AppId app, Lang lang) {
-  return lang == Lang::Vi ? row(app).type_vi : row(app).type_en;
+  return nuvra_core::pick_view(lang, row(app).type_vi, row(app).type_en);
 }
 
 std::string_view description(AppId app, Lang lang) {
-  return lang == Lang::Vi ? row(app).desc_vi : row(app).desc_en;
+  return nuvra_core::pick_view(lang, row(app).desc_vi, row(app).desc_en);
 }
 
 std::string_view debug_text(AppId app) { return nuvra_core::app_variant_name(app); }

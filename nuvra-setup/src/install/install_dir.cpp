@@ -326,9 +326,9 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   for (const auto& c : win_path::components(path)) {
     if (c.kind != win_path::ComponentKind::Normal || !is_device_name(c.text)) continue;
     const std::string name = unicode::to_utf8(c.text);
-    return StepResult::failure(lang == Lang::Vi
-                                   ? "\u201C" + name + "\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác."
-                                   : "\u201C" + name + "\u201D is a name Windows keeps for a device. Choose another folder name.");
+    return StepResult::failure(
+        pick(lang, "\u201C" + name + "\u201D là tên Windows dành cho thiết bị. Hãy đặt tên thư mục khác.",
+             "\u201C" + name + "\u201D is a name Windows keeps for a device. Choose another folder name."));
   }
 
   for (const auto& c : win_path::components(path)) {
@@ -339,12 +339,12 @@ StepResult validate_install_path(std::string_view folder, Lang lang) {
   }
   if (const std::size_t longest = max_install_path_length(); path.native().size() > longest) {
     const std::string most = std::to_string(longest), has = std::to_string(path.native().size());
-    return StepResult::failure(
-        lang == Lang::Vi
-            ? "Đường dẫn thư mục dài quá: để còn chỗ cho tên các tệp của Nuvra Office, nó chỉ được dài tối đa " +
-                  most + " ký tự (đường dẫn này có " + has + ")."
-            : "The folder path is too long: to leave room for the names of the Nuvra Office files, it can be at most " +
-                  most + " characters (this one has " + has + ").");
+    return StepResult::failure(pick(
+        lang,
+        "Đường dẫn thư mục dài quá: để còn chỗ cho tên các tệp của Nuvra Office, nó chỉ được dài tối đa " + most +
+            " ký tự (đường dẫn này có " + has + ").",
+        "The folder path is too long: to leave room for the names of the Nuvra Office files, it can be at most " + most +
+            " characters (this one has " + has + ")."));
   }
 
   const fs::path root = win_path::topmost(path);

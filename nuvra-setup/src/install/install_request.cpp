@@ -1,28 +1,28 @@
 #include "install/install_request.hpp"
 
 #include "install/app_data.hpp"
+#include "texts/texts.hpp"
 
 namespace nuvra_setup {
 
 std::string InstallStep::label(Lang lang) const {
-  const bool vi = lang == Lang::Vi;
   switch (kind) {
     case Prepare:
-      return vi ? "Chuẩn bị thư mục cài đặt" : "Preparing the install folder";
+      return pick(lang, "Chuẩn bị thư mục cài đặt", "Preparing the install folder");
     case Extract:
-      return (vi ? "Chép " : "Copying ") + nuvra_core::app_title(app, lang);
+      return pick(lang, "Chép ", "Copying ") + nuvra_core::app_title(app, lang);
     case ShellExtension:
-      return vi ? "Chép trình xem trước cho File Explorer" : "Copying the File Explorer preview handler";
+      return pick(lang, "Chép trình xem trước cho File Explorer", "Copying the File Explorer preview handler");
     case Icons:
-      return vi ? "Chép biểu tượng" : "Copying icons";
+      return pick(lang, "Chép biểu tượng", "Copying icons");
     case Uninstaller:
-      return vi ? "Tạo trình gỡ cài đặt" : "Creating the uninstaller";
+      return pick(lang, "Tạo trình gỡ cài đặt", "Creating the uninstaller");
     case Settings:
-      return vi ? "Lưu ngôn ngữ đã chọn" : "Saving your language";
+      return pick(lang, "Lưu ngôn ngữ đã chọn", "Saving your language");
     case Registry:
-      return vi ? "Đăng ký ứng dụng và loại tệp với Windows" : "Registering apps and file types with Windows";
+      return pick(lang, "Đăng ký ứng dụng và loại tệp với Windows", "Registering apps and file types with Windows");
     case Shortcuts:
-      return vi ? "Tạo lối tắt trong menu Start" : "Creating Start menu shortcuts";
+      return pick(lang, "Tạo lối tắt trong menu Start", "Creating Start menu shortcuts");
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include "install/suite_names.hpp"
 #include "install/version.hpp"
 #include "install/win_path.hpp"
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -52,8 +53,7 @@ bool reg_section(std::string& text, std::string_view key_path, std::span<const R
 }
 
 std::string reg_line_break_error(Lang lang) {
-  return lang == Lang::Vi ? "Giá trị đăng ký không được chứa dấu xuống dòng."
-                          : "A registry value cannot contain a line break.";
+  return pick(lang, "Giá trị đăng ký không được chứa dấu xuống dòng.", "A registry value cannot contain a line break.");
 }
 
 std::optional<std::string> build_reg_file(const InstallRequest& request) {
@@ -142,7 +142,7 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
     ok &= section(text, capabilities,
             {{"ApplicationName", s(kSuiteName)},
              {"ApplicationDescription",
-              s(lang == Lang::Vi ? "Bộ ứng dụng văn phòng của người Việt" : "Office suite made in Vietnam")},
+              s(pick(lang, "Bộ ứng dụng văn phòng của người Việt", "Office suite made in Vietnam"))},
              {"ApplicationIcon", s(suite_icon)}});
     std::vector<RegValue> file_associations;
     for (const auto& a : associations) file_associations.push_back({a.name, s(a.data)});

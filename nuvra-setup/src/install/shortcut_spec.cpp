@@ -2,6 +2,7 @@
 
 #include "install/app_data.hpp"
 #include "install/suite_names.hpp"
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -38,12 +39,11 @@ std::vector<ShortcutSpec> install_shortcuts(const std::filesystem::path& dir, st
     links.push_back(app_shortcut(dir, app, lang, start / name));
     if (desktop && desktop_shortcuts) links.push_back(app_shortcut(dir, app, lang, *desktop / name));
   }
-  const bool vi = lang == Lang::Vi;
   links.push_back(ShortcutSpec{
-      .link = start / wide(vi ? "Gỡ cài đặt Nuvra Office.lnk" : "Uninstall Nuvra Office.lnk"),
+      .link = start / wide(pick(lang, "Gỡ cài đặt Nuvra Office.lnk", "Uninstall Nuvra Office.lnk")),
       .target = dir / kUninstallerName,
       .icon = dir / kIconsFolderName / wide(kSuiteIconFile),
-      .description = vi ? "Gỡ Nuvra Office khỏi máy" : "Remove Nuvra Office",
+      .description = pick(lang, "Gỡ Nuvra Office khỏi máy", "Remove Nuvra Office"),
       .working_dir = dir,
       .args = "--uninstall",
   });

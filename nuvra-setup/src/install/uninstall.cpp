@@ -216,8 +216,8 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
   if (nuvra_core::files::link_on_path(dir)) {
     // The files there belong to whatever the link leads to.
     const std::string shown = win_path::display(dir);
-    const std::string reason = lang == Lang::Vi ? "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết"
-                                                : "Nothing removed: " + shown + " is a link or lies behind one";
+    const std::string reason = pick(lang, "Không gỡ gì: " + shown + " là liên kết hoặc nằm sau một liên kết",
+                                    "Nothing removed: " + shown + " is a link or lies behind one");
     nuvra_core::log::warn(nuvra_core::log::kInstallTarget, reason);
     delete_own_copy();
     return StepResult::failure(reason + ".");
@@ -232,10 +232,11 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
     const std::string shown = win_path::display(dir);
     const std::string installed = win_path::display(*registered);
     nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
-                          lang == Lang::Vi ? "Nuvra Office đã cài ở " + installed + ": chỉ gỡ các tệp trong " + shown +
-                                                 ", giữ đăng ký và lối tắt"
-                                           : "Nuvra Office is installed in " + installed + ": only the files in " +
-                                                 shown + " are removed, its registration and shortcuts stay");
+                          pick(lang,
+                               "Nuvra Office đã cài ở " + installed + ": chỉ gỡ các tệp trong " + shown +
+                                   ", giữ đăng ký và lối tắt",
+                               "Nuvra Office is installed in " + installed + ": only the files in " + shown +
+                                   " are removed, its registration and shortcuts stay"));
   }
 
   const std::vector<fs::path> left = remove_install_files(dir);
@@ -247,7 +248,7 @@ StepResult uninstall_with(std::string_view dir_text, Lang lang, const RegRunner&
   }
 
   nuvra_core::log::info(nuvra_core::log::kInstallTarget,
-                        std::string(lang == Lang::Vi ? "Đã gỡ Nuvra Office" : "Nuvra Office removed") + " (" +
+                        pick(lang, "Đã gỡ Nuvra Office", "Nuvra Office removed") + " (" +
                             win_path::display(dir) + ")");
   return StepResult::success();
 }

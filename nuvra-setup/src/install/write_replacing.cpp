@@ -1,6 +1,7 @@
 #include "install/write_replacing.hpp"
 
 #include "install/win_path.hpp"
+#include "texts/texts.hpp"
 
 namespace nuvra_setup {
 
@@ -20,10 +21,10 @@ StepResult write_replacing(const fs::path& target, const FileContent& content, L
   const bool replacing = path_exists(target) || entry_is_link(target);
   if (auto ec = file.finish_as(target)) {
     if (!replacing) return StepResult::failure(io_error_string(ec));
-    const char* message = lang == Lang::Vi
-                              ? "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại:"
-                              : "Could not replace a running file. Close all Nuvra Office apps and click Retry:";
-    return StepResult::failure(std::string(message) + " " + win_path::display(target) + " (" +
+    const std::string message =
+        pick(lang, "Không thay được tệp đang chạy. Hãy đóng các ứng dụng Nuvra Office rồi bấm Thử lại:",
+             "Could not replace a running file. Close all Nuvra Office apps and click Retry:");
+    return StepResult::failure(message + " " + win_path::display(target) + " (" +
                                io_error_string(ec) + ")");
   }
   return StepResult::success();
@@ -40,7 +41,7 @@ StepResult write_replacing(const fs::path& target, std::span<const std::uint8_t>
 }
 
 std::string not_writable_error(Lang lang, const fs::path& folder, const std::error_code& error) {
-  return std::string(lang == Lang::Vi ? "Không ghi được vào" : "Cannot write to") + " " +
+  return pick(lang, "Không ghi được vào", "Cannot write to") + " " +
          win_path::display(folder) + ": " + io_error_string(error);
 }
 

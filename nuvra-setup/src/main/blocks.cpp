@@ -59,7 +59,7 @@ gui::Row<Message> label_value_row(const Palette& p, std::string label, std::stri
 }
 
 gui::Button<Message> language_card(const Palette& p, const SetupApp& app, Lang card_lang, std::string sample) {
-  gui::Text name = gui::text(card_lang == Lang::Vi ? "Tiếng Việt" : "English");
+  gui::Text name = gui::text(pick(card_lang, "Tiếng Việt", "English"));
   name.size(17).font(kSemiBold);
   return gui::button<Message>(
              gui::column<Message>(std::move(name), colored_text(std::move(sample), 12.5f, p.text_muted)).spacing(6))

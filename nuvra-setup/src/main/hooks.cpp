@@ -6,7 +6,7 @@
 namespace nuvra_setup {
 
 std::string SetupApp::title() const {
-  if (uninstall_mode) return lang == Lang::Vi ? "Gỡ cài đặt Nuvra Office" : "Uninstall Nuvra Office";
+  if (uninstall_mode) return pick(lang, "Gỡ cài đặt Nuvra Office", "Uninstall Nuvra Office");
   return std::string(nuvra_core::tr(lang, "setup_title"));
 }
 
@@ -15,9 +15,8 @@ gui::Theme SetupApp::theme() const { return current_theme; }
 // Half-written programs or half-removed registrations must not be left behind: nothing closes the
 // window while the install or the uninstall runs.
 std::optional<std::string> SetupApp::close_veto() const {
-  const bool vi = lang == Lang::Vi;
-  if (install_status.installing()) return vi ? "Đang cài Nuvra Office" : "Installing Nuvra Office";
-  if (uninstall_status.running()) return vi ? "Đang gỡ Nuvra Office" : "Uninstalling Nuvra Office";
+  if (install_status.installing()) return pick(lang, "Đang cài Nuvra Office", "Installing Nuvra Office");
+  if (uninstall_status.running()) return pick(lang, "Đang gỡ Nuvra Office", "Uninstalling Nuvra Office");
   return std::nullopt;
 }
 

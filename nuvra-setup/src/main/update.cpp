@@ -9,6 +9,7 @@
 #include "main/engine_calls.hpp"
 #include "main/install_driving.hpp"
 #include "main/state.hpp"
+#include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
@@ -89,7 +90,7 @@ Task apply(SetupApp& app, const Message::SetLang& m) {
 Task apply(SetupApp& app, const Message::Browse&) {
   if (app.browsing || app.install_status.installing()) return {};
   app.browsing = true;
-  std::string title = app.lang == Lang::Vi ? "Chọn nơi cài Nuvra Office" : "Choose where to install Nuvra Office";
+  std::string title = pick(app.lang, "Chọn nơi cài Nuvra Office", "Choose where to install Nuvra Office");
   return pick_folder_task(std::move(title), browse_start(app));
 }
 

@@ -18,20 +18,20 @@ struct UninstallTexts {
 };
 
 UninstallTexts uninstall_texts(const SetupApp& app) {
-  const bool vi = app.lang == Lang::Vi;
+  const Lang lang = app.lang;
   if (const std::string* failure = app.uninstall_status.incomplete())
-    return {vi ? "Gỡ chưa trọn vẹn" : "Uninstall incomplete", *failure};
+    return {pick(lang, "Gỡ chưa trọn vẹn", "Uninstall incomplete"), *failure};
   if (app.uninstall_status.done())
-    return {vi ? "Đã gỡ Nuvra Office" : "Nuvra Office was removed",
-            vi ? "Cảm ơn bạn đã dùng Nuvra Office." : "Thank you for using Nuvra Office."};
-  return {vi ? "Gỡ Nuvra Office?" : "Uninstall Nuvra Office?",
-          vi ? "Các ứng dụng, lối tắt và đăng ký loại tệp sẽ bị xoá. Tài liệu và sổ tay của bạn được giữ nguyên."
-             : "Apps, shortcuts and file-type registrations will be removed. Your documents and notebooks stay."};
+    return {pick(lang, "Đã gỡ Nuvra Office", "Nuvra Office was removed"),
+            pick(lang, "Cảm ơn bạn đã dùng Nuvra Office.", "Thank you for using Nuvra Office.")};
+  return {pick(lang, "Gỡ Nuvra Office?", "Uninstall Nuvra Office?"),
+          pick(lang, "Các ứng dụng, lối tắt và đăng ký loại tệp sẽ bị xoá. Tài liệu và sổ tay của bạn được giữ nguyên.",
+               "Apps, shortcuts and file-type registrations will be removed. Your documents and notebooks stay.")};
 }
 
 El uninstall_buttons(const SetupApp& app) {
   const Palette& p = app.palette;
-  const bool vi = app.lang == Lang::Vi;
+  const Lang lang = app.lang;
   const std::string close_label(nuvra_core::tr(app.lang, "finish"));
   if (app.uninstall_status.incomplete()) {
     // The outlined look with the accent button's roomier padding.
@@ -49,10 +49,10 @@ El uninstall_buttons(const SetupApp& app) {
   // While the uninstall runs, both buttons show their disabled look and send nothing.
   const bool running = app.uninstall_status.running();
   return gui::row<Message>(
-             gui::keyed("secondary", El(secondary_button(p, vi ? "Huỷ" : "Cancel",
+             gui::keyed("secondary", El(secondary_button(p, pick(lang, "Huỷ", "Cancel"),
                                                          running ? std::nullopt : std::optional<Message>(Message::Close{}))
                                             .role(gui::FocusRole::Cancel))),
-             gui::keyed("primary", El(primary_button(p, vi ? "Gỡ cài đặt" : "Uninstall",
+             gui::keyed("primary", El(primary_button(p, pick(lang, "Gỡ cài đặt", "Uninstall"),
                                                      running ? std::nullopt : std::optional<Message>(Message::Uninstall{})))))
       .spacing(10);
 }

@@ -15,12 +15,11 @@ using gui::Fixed;
 namespace {
 
 std::string preset_label(Preset preset, Lang lang) {
-  const bool vi = lang == Lang::Vi;
   switch (preset) {
-    case Preset::EverydayOffice: return vi ? "Văn phòng cơ bản" : "Everyday office";
-    case Preset::AccountingData: return vi ? "Kế toán, số liệu" : "Accounting and data";
-    case Preset::Presenting: return vi ? "Trình bày, họp hành" : "Presenting and meetings";
-    case Preset::Everything: return vi ? "Cài tất cả" : "Install everything";
+    case Preset::EverydayOffice: return pick(lang, "Văn phòng cơ bản", "Everyday office");
+    case Preset::AccountingData: return pick(lang, "Kế toán, số liệu", "Accounting and data");
+    case Preset::Presenting: return pick(lang, "Trình bày, họp hành", "Presenting and meetings");
+    case Preset::Everything: return pick(lang, "Cài tất cả", "Install everything");
   }
   return {};
 }
@@ -98,20 +97,20 @@ El app_grid(const SetupApp& app) {
 }
 
 El options(const SetupApp& app) {
-  const bool vi = app.lang == Lang::Vi;
-  auto shortcuts = gui::checkbox<Message>(vi ? "Tạo lối tắt trên màn hình nền" : "Create desktop shortcuts",
+  const Lang lang = app.lang;
+  auto shortcuts = gui::checkbox<Message>(pick(lang, "Tạo lối tắt trên màn hình nền", "Create desktop shortcuts"),
                                           app.desktop_shortcuts)
                        .text_size(13)
                        .on_toggle(desktop_shortcuts_message);
   auto associations =
-      gui::checkbox<Message>(vi ? "Thêm Nuvra vào “Mở bằng” cho .docx, .xlsx, .pptx, .pdf và dùng icon Nuvra cho tệp .nbk"
-                                : "Add Nuvra to “Open with” for .docx, .xlsx, .pptx, .pdf and use Nuvra icons for .nbk",
+      gui::checkbox<Message>(pick(lang, "Thêm Nuvra vào “Mở bằng” cho .docx, .xlsx, .pptx, .pdf và dùng icon Nuvra cho tệp .nbk",
+                                  "Add Nuvra to “Open with” for .docx, .xlsx, .pptx, .pdf and use Nuvra icons for .nbk"),
                              app.file_associations)
           .text_size(13)
           .on_toggle(file_associations_message);
   // Thumbnails come with the file associations: the box is locked while those are off.
-  auto thumbnails = gui::checkbox<Message>(vi ? "Hiện hình thu nhỏ nội dung tệp trong File Explorer"
-                                              : "Show file thumbnails in File Explorer",
+  auto thumbnails = gui::checkbox<Message>(pick(lang, "Hiện hình thu nhỏ nội dung tệp trong File Explorer",
+                                                "Show file thumbnails in File Explorer"),
                                            app.shell_extension)
                         .text_size(13);
   if (app.file_associations) thumbnails.on_toggle(shell_extension_message);
@@ -123,7 +122,6 @@ El options(const SetupApp& app) {
 El apps_page(const SetupApp& app) {
   const Palette& p = app.palette;
   const Lang lang = app.lang;
-  const bool vi = lang == Lang::Vi;
 
   gui::Row<Message> presets;
   presets.spacing(10).width(Fill);
@@ -134,7 +132,7 @@ El apps_page(const SetupApp& app) {
   gui::Text list_title = colored_text(shared_text(lang, "setup_choose_apps"), 13, p.text);
   list_title.font(kSemiBold);
   auto list_heading = gui::row<Message>(std::move(list_title), gui::horizontal_space(),
-                                        colored_text(std::string(vi ? "Đã chọn " : "Selected ") +
+                                        colored_text(pick(lang, "Đã chọn ", "Selected ") +
                                                          std::to_string(count) + "/5",
                                                      12, p.text_muted))
                           .width(Fill)
@@ -142,8 +140,8 @@ El apps_page(const SetupApp& app) {
 
   return gui::column<Message>(
              page_heading(app, shared_text(lang, "setup_choose_purpose"),
-                          vi ? "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần."
-                             : "Pick a set, then add or remove single apps."),
+                          pick(lang, "Chọn một nhóm, sau đó bỏ hoặc thêm từng ứng dụng nếu cần.",
+                               "Pick a set, then add or remove single apps.")),
              gui::space(gui::Shrink, Fixed(14)), std::move(presets), gui::space(gui::Shrink, Fixed(18)),
              std::move(list_heading), gui::space(gui::Shrink, Fixed(2)), app_grid(app),
              gui::space(gui::Shrink, Fixed(12)), options(app))

@@ -26,7 +26,6 @@ El installed_tile(const SetupApp& app, AppId id) {
 El done_page(const SetupApp& app) {
   const Palette& p = app.palette;
   const Lang lang = app.lang;
-  const bool vi = lang == Lang::Vi;
 
   gui::Row<Message> tiles;
   tiles.spacing(14);
@@ -41,10 +40,10 @@ El done_page(const SetupApp& app) {
              page_heading(app, shared_text(lang, "setup_done_title"),
                           shared_text(lang, "setup_done_body")),
              gui::space(gui::Shrink, Fixed(24)), std::move(tiles), gui::space(gui::Shrink, Fixed(24)),
-             label_value_row(p, vi ? "Đã cài vào" : "Installed in", win_path::display(current_install_dir(app))),
-             label_value_row(p, vi ? "Gỡ cài đặt" : "Uninstall",
-                             vi ? "Cài đặt Windows › Ứng dụng, hoặc “Gỡ cài đặt Nuvra Office” trong menu Start"
-                                : "Windows Settings › Apps, or “Uninstall Nuvra Office” in the Start menu"));
+             label_value_row(p, pick(lang, "Đã cài vào", "Installed in"), win_path::display(current_install_dir(app))),
+             label_value_row(p, pick(lang, "Gỡ cài đặt", "Uninstall"),
+                             pick(lang, "Cài đặt Windows › Ứng dụng, hoặc “Gỡ cài đặt Nuvra Office” trong menu Start",
+                                  "Windows Settings › Apps, or “Uninstall Nuvra Office” in the Start menu")));
   // The chosen language could not reach the user's own settings safely: said in one line.
   if (app.lang_not_saved) {
     page.push(label_value_row(p, pick(lang, "Ngôn ngữ đã chọn", "Chosen language"),

@@ -82,7 +82,7 @@ std::string space_line(const InstallCheck& check, Lang lang) {
     line += win_path::display(win_path::topmost(check.request.dir));
     line += pick(lang, " còn trống ", " has ");
     line += format_size(*free, lang);
-    if (lang == Lang::En) line += " free";
+    line += pick_view(lang, "", " free");
   }
   return line;
 }
@@ -172,11 +172,10 @@ struct FeatureTile {
 
 std::vector<FeatureTile> feature_tiles(const SetupApp& app) {
   const Lang lang = app.lang;
-  const bool vi = lang == Lang::Vi;
   const std::size_t count = app.selected.size();
   std::vector<FeatureTile> tiles;
   tiles.push_back({"apps",
-                   std::to_string(count) + (vi ? " ứng dụng chạy trực tiếp" : count == 1 ? " native app" : " native apps"),
+                   std::to_string(count) + pick(lang, " ứng dụng chạy trực tiếp", count == 1 ? " native app" : " native apps"),
                    pick(lang, "Viết bằng C++, liên kết tĩnh: không cần cài Visual C++, .NET, Java hay WebView2",
                         "Written in C++, statically linked: no Visual C++, .NET, Java or WebView2 runtime to install")});
   tiles.push_back({"font-size", pick(lang, "Phông Be Vietnam Pro", "Be Vietnam Pro font"),
@@ -232,7 +231,7 @@ El included_card(const SetupApp& app) {
 
 El options_summary(const SetupApp& app) {
   const Lang lang = app.lang;
-  std::vector<std::string> parts{lang == Lang::Vi ? "Tiếng Việt" : "English"};
+  std::vector<std::string> parts{pick(lang, "Tiếng Việt", "English")};
   if (app.desktop_shortcuts) parts.push_back(pick(lang, "lối tắt trên màn hình nền", "desktop shortcuts"));
   if (app.file_associations) parts.push_back(pick(lang, "“Mở bằng” cho tệp Office", "“Open with” for Office files"));
   return label_value_row(app.palette, pick(lang, "Tuỳ chọn", "Options"), joined(parts));

@@ -52,7 +52,7 @@ El intro_page(const SetupApp& app) {
       .push(std::move(apps))
       .push(gui::space(gui::Shrink, Fixed(30)));
   for (const Feature& f : kFeatures)
-    page.push(feature_row(app.palette, f.icon, std::string(lang == Lang::Vi ? f.vi : f.en)));
+    page.push(feature_row(app.palette, f.icon, pick(lang, f.vi, f.en)));
   return page;
 }
 

@@ -19,9 +19,8 @@ El lang_page(const SetupApp& app) {
                                            shared_text(lang, "setup_lang_note")),
                               gui::space(gui::Shrink, Fixed(22)), std::move(cards), gui::space(gui::Shrink, Fixed(18)),
                               feature_row(p, "settings",
-                                          lang == Lang::Vi
-                                              ? "Đổi lại bất cứ lúc nào trong Tệp → Cài đặt của mọi ứng dụng."
-                                              : "Change it any time in File → Settings of any app."))
+                                          pick(lang, "Đổi lại bất cứ lúc nào trong Tệp → Cài đặt của mọi ứng dụng.",
+                                               "Change it any time in File → Settings of any app.")))
       .width(Fill);
 }
 
