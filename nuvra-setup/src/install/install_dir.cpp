@@ -133,8 +133,7 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
 }
 
 std::wstring with_new_extension(std::string_view name) {
-  std::wstring text = unicode::to_wide(name);
-  return text.substr(0, text.rfind(L'.')) + L".new";
+  return replacement_path(unicode::to_wide(name)).native();
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ std::optional<std::uint64_t> plain_file_size(const std::filesystem::path& path) 
 // and the uninstaller are written; a ".new" of a broken run is replaced by it, once it is complete.
 FileWrite replacing(const std::filesystem::path& target, std::uint64_t size) {
   const auto old = plain_file_size(target);
-  std::filesystem::path leftover = target;
-  leftover.replace_extension(L"new");
-  const auto broken = plain_file_size(leftover);
+  const auto broken = plain_file_size(replacement_path(target));
   return FileWrite{size, old.value_or(0) + broken.value_or(0), old.has_value() || broken.has_value()};
 }
 

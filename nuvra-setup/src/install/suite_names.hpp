@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ inline std::string shell_extension_aside_prefix() { return std::string(kShellExt
 inline constexpr std::wstring_view kUninstallerName = L"Go cai dat Nuvra Office.exe";
 // Its first three words: a ".new" file starting with them is a replacement of it cut short.
 inline constexpr std::wstring_view kUninstallerNameStart = kUninstallerName.substr(0, 10);
+
+// A file that replaces another is written first beside it under the other's name with this
+// extension, then renamed onto it; a run cut short leaves it.
+inline constexpr std::wstring_view kReplacementExtension = L".new";
+inline std::filesystem::path replacement_path(std::filesystem::path target) {
+  target.replace_extension(kReplacementExtension);
+  return target;
+}
 
 // Written and deleted again to learn whether the install folder takes files.
 inline constexpr std::wstring_view kWriteProbeName = L".nuvra-write-test";

@@ -76,7 +76,8 @@ bool is_leftover(const std::wstring& name) {
   }
   const std::string text = unicode::to_utf8(name);
   if (text.starts_with(shell_extension_aside_prefix())) return true;
-  return text.size() > 4 && text.ends_with(".new") &&
+  const std::string replacement = unicode::to_utf8(kReplacementExtension);
+  return text.size() > replacement.size() && text.ends_with(replacement) &&
          (text.starts_with(kProgramNameStart) || text.starts_with(unicode::to_utf8(kUninstallerNameStart)));
 }
 

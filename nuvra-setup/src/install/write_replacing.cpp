@@ -1,5 +1,6 @@
 #include "install/write_replacing.hpp"
 
+#include "install/suite_names.hpp"
 #include "install/win_path.hpp"
 #include "texts/texts.hpp"
 
@@ -8,8 +9,7 @@ namespace nuvra_setup {
 namespace fs = std::filesystem;
 
 StepResult write_replacing(const fs::path& target, const FileContent& content, Lang lang) {
-  fs::path temp = target;
-  temp.replace_extension(L"new");
+  const fs::path temp = replacement_path(target);
 
   NewFile file;
   if (auto ec = create_new_file(temp, file)) return StepResult::failure(io_error_string(ec));
