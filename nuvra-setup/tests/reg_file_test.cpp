@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "install/reg_file.hpp"
@@ -17,6 +20,13 @@ std::string crlf(std::string_view lf_text) {
     out += c;
   }
   return out;
+}
+
+// A file of expected output in the source tree (line ends LF), whole; empty when it cannot be read.
+std::string expected_file(std::string_view name) {
+  const auto path = std::filesystem::path(NUVRA_SOURCE_DIR) / "nuvra-setup" / "tests" / "expected" / name;
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The section headers of the file, in order.
@@ -105,212 +115,6 @@ constexpr std::string_view kWorkedExample = R"(Windows Registry Editor Version 5
 
 )";
 
-constexpr std::string_view kWholeSuite = R"(Windows Registry Editor Version 5.00
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\NuvraOffice]
-"DisplayName"="Nuvra Office"
-"DisplayVersion"="0.1.33"
-"Publisher"="Nuvra Office"
-"DisplayIcon"="C:\\Program Files\\Nuvra Office\\icons\\nuvra-office.ico"
-"InstallLocation"="C:\\Program Files\\Nuvra Office"
-"UninstallString"="\"C:\\Program Files\\Nuvra Office\\Go cai dat Nuvra Office.exe\" --uninstall"
-"NoModify"=dword:00000001
-"NoRepair"=dword:00000001
-"EstimatedSize"=dword:00011089
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-vanban.exe]
-@="C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe"
-"Path"="C:\\Program Files\\Nuvra Office"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe]
-"FriendlyAppName"="Nuvra Writer"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-vanban.exe\SupportedTypes]
-".docx"=""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document]
-@="Nuvra Writer document"
-"FriendlyTypeName"="Nuvra Writer document"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\DefaultIcon]
-@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-van-ban.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\shell\open]
-"FriendlyAppName"="Nuvra Writer"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-vanban.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.VanBan.Document\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
-@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.docx\OpenWithProgids]
-"NuvraOffice.VanBan.Document"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-bangtinh.exe]
-@="C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe"
-"Path"="C:\\Program Files\\Nuvra Office"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe]
-"FriendlyAppName"="Nuvra Sheets"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-bangtinh.exe\SupportedTypes]
-".xlsx"=""
-".csv"=""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook]
-@="Nuvra Sheets workbook"
-"FriendlyTypeName"="Nuvra Sheets workbook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\DefaultIcon]
-@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-bang-tinh.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\shell\open]
-"FriendlyAppName"="Nuvra Sheets"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-bangtinh.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.BangTinh.Workbook\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
-@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.xlsx\OpenWithProgids]
-"NuvraOffice.BangTinh.Workbook"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.csv\OpenWithProgids]
-"NuvraOffice.BangTinh.Workbook"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-trinhchieu.exe]
-@="C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe"
-"Path"="C:\\Program Files\\Nuvra Office"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe]
-"FriendlyAppName"="Nuvra Slides"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-trinhchieu.exe\SupportedTypes]
-".pptx"=""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation]
-@="Nuvra Slides presentation"
-"FriendlyTypeName"="Nuvra Slides presentation"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\DefaultIcon]
-@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-trinh-chieu.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\shell\open]
-"FriendlyAppName"="Nuvra Slides"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-trinhchieu.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.TrinhChieu.Presentation\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
-@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.pptx\OpenWithProgids]
-"NuvraOffice.TrinhChieu.Presentation"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-pdf.exe]
-@="C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe"
-"Path"="C:\\Program Files\\Nuvra Office"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe]
-"FriendlyAppName"="Nuvra PDF"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-pdf.exe\SupportedTypes]
-".pdf"=""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document]
-@="PDF document"
-"FriendlyTypeName"="PDF document"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\DefaultIcon]
-@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-pdf.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\shell\open]
-"FriendlyAppName"="Nuvra PDF"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.Pdf.Document\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-pdf.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.pdf\OpenWithProgids]
-"NuvraOffice.Pdf.Document"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\nuvra-ghichu.exe]
-@="C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe"
-"Path"="C:\\Program Files\\Nuvra Office"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe]
-"FriendlyAppName"="Nuvra Notebook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Applications\nuvra-ghichu.exe\SupportedTypes]
-".nbk"=""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook]
-@="Nuvra Notebook"
-"FriendlyTypeName"="Nuvra Notebook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\DefaultIcon]
-@="C:\\Program Files\\Nuvra Office\\icons\\nuvra-tep-ghi-chu.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\shell\open]
-"FriendlyAppName"="Nuvra Notebook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\shell\open\command]
-@="\"C:\\Program Files\\Nuvra Office\\nuvra-ghichu.exe\" \"%1\""
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\NuvraOffice.GhiChu.Notebook\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
-@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk\OpenWithProgids]
-"NuvraOffice.GhiChu.Notebook"=hex(0):
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk]
-@="NuvraOffice.GhiChu.Notebook"
-"Content Type"="application/vnd.nuvraoffice.notebook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.nbk\ShellEx\{E357FCCD-A995-4576-B01F-234630154E96}]
-@="{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}]
-@="Nuvra Office Thumbnail Provider"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{6F1C2B9E-4A7D-4C1B-9E2A-1C0F5A7B3D21}\InprocServer32]
-@="C:\\Program Files\\Nuvra Office\\nuvra_shell.dll"
-"ThreadingModel"="Apartment"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Nuvra Office\Capabilities]
-"ApplicationName"="Nuvra Office"
-"ApplicationDescription"="Office suite made in Vietnam"
-"ApplicationIcon"="C:\\Program Files\\Nuvra Office\\icons\\nuvra-office.ico"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\Nuvra Office\Capabilities\FileAssociations]
-".docx"="NuvraOffice.VanBan.Document"
-".xlsx"="NuvraOffice.BangTinh.Workbook"
-".csv"="NuvraOffice.BangTinh.Workbook"
-".pptx"="NuvraOffice.TrinhChieu.Presentation"
-".pdf"="NuvraOffice.Pdf.Document"
-".nbk"="NuvraOffice.GhiChu.Notebook"
-
-[HKEY_LOCAL_MACHINE\SOFTWARE\RegisteredApplications]
-"Nuvra Office"="SOFTWARE\\Nuvra Office\\Capabilities"
-
-)";
-
 }  // namespace
 
 TEST(RegFile, WorkedExampleByteForByte) {
@@ -320,10 +124,12 @@ TEST(RegFile, WorkedExampleByteForByte) {
 }
 
 TEST(RegFile, WholeSuiteByteForByte) {
+  const std::string whole_suite = crlf(expected_file("whole-suite.reg.txt"));
+  ASSERT_FALSE(whole_suite.empty());
   const std::vector<AppId> all{AppId::VanBan, AppId::BangTinh, AppId::TrinhChieu, AppId::Pdf, AppId::GhiChu};
-  EXPECT_EQ(build_reg_file(request(all, true, true), 71443968).value(), crlf(kWholeSuite));
+  EXPECT_EQ(build_reg_file(request(all, true, true), 71443968).value(), whole_suite);
   // In Vietnamese only the lines with a language's text differ.
-  std::string expected = crlf(kWholeSuite);
+  std::string expected = whole_suite;
   const std::pair<std::string_view, std::string_view> lines[] = {
       {"\"FriendlyAppName\"=\"Nuvra Writer\"", "\"FriendlyAppName\"=\"Nuvra Văn bản\""},
       {"@=\"Nuvra Writer document\"", "@=\"Tài liệu Nuvra Văn bản\""},
