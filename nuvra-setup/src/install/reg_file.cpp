@@ -147,7 +147,8 @@ std::optional<std::string> build_reg_file(const InstallRequest& request, std::ui
     std::vector<RegValue> file_associations;
     for (const auto& a : associations) file_associations.push_back({a.name, s(a.data)});
     ok &= reg_section(text, key(capabilities, "\\FileAssociations"), file_associations);
-    ok &= section(text, reg_key::registered_applications(), {{std::string(kSuiteName), s(reg_key::capabilities_relative())}});
+    ok &= section(text, reg_key::registered_applications(),
+                  {{std::string(kSuiteName), s(reg_key::capabilities_relative())}});
   }
   if (!ok) return std::nullopt;
   return text;

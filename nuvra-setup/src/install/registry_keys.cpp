@@ -10,6 +10,7 @@ namespace nuvra_setup {
 namespace {
 
 constexpr std::string_view kMachine = "HKEY_LOCAL_MACHINE";
+constexpr std::string_view kSoftware = "SOFTWARE";
 
 std::string joined(std::initializer_list<std::string_view> parts) {
   std::string out;
@@ -21,7 +22,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }
 
 std::string software(std::initializer_list<std::string_view> parts) {
-  std::string out = joined({kMachine, "SOFTWARE"});
+  std::string out = joined({kMachine, kSoftware});
   for (const std::string_view part : parts) {
     out += '\\';
     out += part;
@@ -35,7 +36,7 @@ namespace reg_key {
 
 std::string uninstall_entry() { return joined({kMachine, unicode::to_utf8(kUninstallKey)}); }
 std::string suite() { return software({kSuiteName}); }
-std::string capabilities_relative() { return joined({"SOFTWARE", kSuiteName, "Capabilities"}); }
+std::string capabilities_relative() { return joined({kSoftware, kSuiteName, "Capabilities"}); }
 std::string capabilities() { return joined({kMachine, capabilities_relative()}); }
 std::string registered_applications() { return software({"RegisteredApplications"}); }
 std::string thumbnail_provider() { return software({"Classes", "CLSID", kThumbnailProviderClsid}); }
