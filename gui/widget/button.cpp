@@ -35,7 +35,7 @@ ButtonStatus ButtonWidget::status(const Tree& tree, const LayoutNode& node, Curs
 
 LayoutNode ButtonWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   LayoutNode node =
-      padded(*kids_[0], tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
+      padded(content(), tree.children[0], ctx, limits, width(), height(), padding_, Align::Start, Align::Start);
   return node;
 }
 
@@ -71,20 +71,12 @@ void ButtonWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode& 
   const ButtonStyle s = style_ ? style_(ctx.theme, st) : defaults::button(ctx.theme, st);
   paint_box(ctx, node.bounds, s.background, s.border, s.snap);
   if (tree.get<ButtonState>().focused) paint_focus_ring(ctx, node.bounds, s.border.radius);
-  const Color saved = ctx.text_color;
-  ctx.text_color = s.text_color;
-  if (clip_) {
-    ClipScope scope(ctx, node.bounds);
-    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor.within(node.bounds));
-  } else {
-    kids_[0]->paint(tree.children[0], ctx, node.children[0], cursor);
-  }
-  ctx.text_color = saved;
+  paint_content(tree, ctx, node, clip_ ? cursor.within(node.bounds) : cursor, s.text_color, clip_);
 }
 
 EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
                                    Shell& shell) {
-  if (kids_[0]->on_event(tree.children[0], event, node.children[0], cursor, shell) == EventStatus::Captured)
+  if (content().on_event(tree.children[0], event, node.children[0], cursor, shell) == EventStatus::Captured)
     return EventStatus::Captured;
   auto& st = tree.get<ButtonState>();
   const bool over = cursor.is_over(node.bounds);
@@ -121,7 +113,7 @@ EventStatus ButtonWidget::on_event(Tree& tree, const Event& event, const LayoutN
 
 Interaction ButtonWidget::interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
   if (enabled() && cursor.is_over(node.bounds)) return Interaction::Pointer;
-  return kids_[0]->interaction(tree.children[0], node.children[0], cursor);
+  return content().interaction(tree.children[0], node.children[0], cursor);
 }
 
 void ButtonWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
@@ -130,11 +122,7 @@ void ButtonWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor
              .enabled = enabled(),
              .focused = tree.get<ButtonState>().focused,
              .status = to_probe(status(tree, node, cursor))});
-  probe.enter();
-  if (clip_) probe.push_clip(node.bounds);
-  kids_[0]->probe(tree.children[0], node.children[0], cursor, probe);
-  if (clip_) probe.pop_clip();
-  probe.leave();
+  probe_content(tree, node, cursor, probe, clip_);
 }
 
 }  // namespace gui

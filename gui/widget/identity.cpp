@@ -14,11 +14,7 @@ struct ScopeState : WidgetState {
 std::unique_ptr<WidgetState> FocusScopeWidget::make_state() const { return std::make_unique<ScopeState>(); }
 
 LayoutNode FocusScopeWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
-  LayoutNode content = kids_[0]->layout(tree.children[0], ctx, limits);
-  const Size size = content.size();
-  std::vector<LayoutNode> kids;
-  kids.push_back(std::move(content));
-  return LayoutNode(size, std::move(kids));
+  return layout_content(tree, ctx, limits);
 }
 
 void FocusScopeWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {

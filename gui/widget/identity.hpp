@@ -7,6 +7,7 @@
 
 #include "widget/element.hpp"
 #include "widget/forwarding.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
@@ -20,20 +21,18 @@ class KeyedWidget : public ForwardingWidget {
   std::string key_;
 };
 
-class FocusScopeWidget : public Widget {
+class FocusScopeWidget : public WrapperWidget {
  public:
-  FocusScopeWidget(std::string key, WidgetPtr content) : key_(std::move(key)) { kids_.push_back(std::move(content)); }
+  FocusScopeWidget(std::string key, WidgetPtr content) : WrapperWidget(std::move(content)), key_(std::move(key)) {}
   std::string_view key() const override { return key_; }
-  Length width() const override { return kids_[0]->width(); }
-  Length height() const override { return kids_[0]->height(); }
+  Length width() const override { return content().width(); }
+  Length height() const override { return content().height(); }
   std::unique_ptr<WidgetState> make_state() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
   std::string key_;
-  std::vector<WidgetPtr> kids_;
 };
 
 template <class Msg>
