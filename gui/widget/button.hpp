@@ -11,14 +11,13 @@
 
 #include "widget/element.hpp"
 #include "widget/style.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
-class ButtonWidget : public Widget {
+class ButtonWidget : public WrapperWidget {
  public:
-  ButtonWidget(const ButtonWidget&) = delete;
-  ButtonWidget(ButtonWidget&&) = default;
-  explicit ButtonWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
+  explicit ButtonWidget(WidgetPtr content) : WrapperWidget(std::move(content)) {}
 
   MsgFn on_press_;
   std::optional<Length> width_, height_;
@@ -32,19 +31,15 @@ class ButtonWidget : public Widget {
   bool enabled() const { return static_cast<bool>(on_press_); }
   ButtonStatus status(const Tree& tree, const LayoutNode& node, Cursor cursor) const;
 
-  Length width() const override { return width_.value_or(kids_[0]->width().fluid()); }
-  Length height() const override { return height_.value_or(kids_[0]->height().fluid()); }
+  Length width() const override { return width_.value_or(content().width().fluid()); }
+  Length height() const override { return height_.value_or(content().height().fluid()); }
   std::unique_ptr<WidgetState> make_state() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
   void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
-
- private:
-  std::vector<WidgetPtr> kids_;
 };
 
 template <class Msg>

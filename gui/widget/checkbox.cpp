@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "widget/paint.hpp"
+#include "widget/pressable.hpp"
 
 namespace gui {
 namespace {
@@ -15,16 +16,9 @@ const SvgHandle& check_mark() {
   return mark;
 }
 
-struct CheckboxState : WidgetState {
-  bool focused = false;
-  bool pressed = false;  // a left press inside waits for its release
-  bool hovered = false;
-  bool holds_focus() const override { return focused; }
-};
-
 }  // namespace
 
-std::unique_ptr<WidgetState> CheckboxWidget::make_state() const { return std::make_unique<CheckboxState>(); }
+std::unique_ptr<WidgetState> CheckboxWidget::make_state() const { return std::make_unique<PressState>(); }
 
 CheckboxStatus CheckboxWidget::status(const LayoutNode& node, Cursor cursor) const {
   if (!enabled()) return CheckboxStatus::Disabled;
@@ -37,7 +31,7 @@ LayoutNode CheckboxWidget::layout(Tree& tree, const LayoutContext& ctx, const Li
   LayoutNode label = label_.layout(tree, ctx, Limits{{}, {label_max, l.max.height}});
   const float h = std::max(size_, label.size().height);
   const Size size = l.resolve(width_, Shrink, {size_ + spacing_ + label.size().width, h});
-  if (!enabled()) tree.get<CheckboxState>().focused = false;
+  if (!enabled()) tree.get<PressState>().focused = false;
   LayoutNode box(Size{size_, size_});
   box.move_to({0, (size.height - size_) / 2});
   label.move_to({size_ + spacing_, (size.height - label.size().height) / 2});
@@ -52,7 +46,7 @@ void CheckboxWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode
   const CheckboxStyle s = style_ ? style_(ctx.theme, st, checked_) : defaults::checkbox(ctx.theme, st, checked_);
   const Rect box = node.children[0].bounds;
   paint_box(ctx, box, s.background, s.border, true);
-  if (tree.get<CheckboxState>().focused) paint_focus_ring(ctx, node.bounds, s.border.radius);
+  if (tree.get<PressState>().focused) paint_focus_ring(ctx, node.bounds, s.border.radius);
   if (checked_) ctx.list.commands.emplace_back(DrawSvg{check_mark(), box, s.icon_color, 1.f});
   const Color saved = ctx.text_color;
   if (s.text_color) ctx.text_color = *s.text_color;
@@ -62,30 +56,11 @@ void CheckboxWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNode
 
 EventStatus CheckboxWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
                                      Shell& shell) {
-  auto& st = tree.get<CheckboxState>();
-  const bool over = cursor.is_over(node.bounds);
-  // As a button: the press arms it (and takes the focus), a release still inside toggles.
-  if (const auto* p = std::get_if<MousePressed>(&event); p && p->button == MouseButton::Left && over) {
-    st.pressed = true;
-    if (enabled()) {
-      st.focused = true;
-      shell.take_focus(&st);
-    }
-    return EventStatus::Captured;
-  }
-  if (const auto* r = std::get_if<MouseReleased>(&event); r && r->button == MouseButton::Left && st.pressed) {
-    st.pressed = false;
-    if (enabled() && over) shell.publish(on_toggle_(!checked_));
-    return EventStatus::Captured;
-  }
-  if (std::holds_alternative<FocusLost>(event)) st.pressed = false;
-  if (std::holds_alternative<MouseMoved>(event) || std::holds_alternative<MouseLeft>(event)) {
-    if (over != st.hovered) {
-      st.hovered = over;
-      shell.request_redraw();
-    }
-  }
-  return EventStatus::Ignored;
+  // As a button, but its look does not change while it is held: only the hover redraws it.
+  const Pressable pressable{.enabled = enabled(), .takes_focus = true, .shows_press = false};
+  const PressOutcome out = press_event(tree.get<PressState>(), pressable, event, cursor.is_over(node.bounds), shell);
+  if (out.clicked) shell.publish(on_toggle_(!checked_));
+  return out.status;
 }
 
 Interaction CheckboxWidget::interaction(const Tree&, const LayoutNode& node, Cursor cursor) const {
@@ -93,22 +68,8 @@ Interaction CheckboxWidget::interaction(const Tree&, const LayoutNode& node, Cur
 }
 
 void CheckboxWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
-  auto& st = tree.get<CheckboxState>();
-  switch (walk.visit({.id = &st, .bounds = node.bounds, .enabled = enabled(), .focused = st.focused, .pressable = true})) {
-    case FocusAction::Focus:
-      st.focused = true;
-      walk.focused_bounds = node.bounds;
-      shell.request_redraw();
-      break;
-    case FocusAction::Blur:
-      st.focused = false;
-      shell.request_redraw();
-      break;
-    case FocusAction::Press:
-      if (enabled()) shell.publish(on_toggle_(!checked_));
-      break;
-    case FocusAction::None: break;
-  }
+  if (press_focus_walk(tree.get<PressState>(), {.bounds = node.bounds, .enabled = enabled()}, walk, shell))
+    shell.publish(on_toggle_(!checked_));
 }
 
 void CheckboxWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
@@ -118,7 +79,7 @@ void CheckboxWidget::probe(const Tree& tree, const LayoutNode& node, Cursor curs
              .bounds = node.bounds,
              .enabled = enabled(),
              .checked = checked_,
-             .focused = tree.get<CheckboxState>().focused,
+             .focused = tree.get<PressState>().focused,
              .status = st == CheckboxStatus::Disabled  ? WidgetStatus::Disabled
                        : st == CheckboxStatus::Hovered ? WidgetStatus::Hovered
                                                        : WidgetStatus::Active});

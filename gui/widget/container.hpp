@@ -5,14 +5,13 @@
 
 #include "widget/element.hpp"
 #include "widget/style.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
-class ContainerWidget : public Widget {
+class ContainerWidget : public WrapperWidget {
  public:
-  ContainerWidget(const ContainerWidget&) = delete;
-  ContainerWidget(ContainerWidget&&) = default;
-  explicit ContainerWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
+  explicit ContainerWidget(WidgetPtr content) : WrapperWidget(std::move(content)) {}
 
   std::optional<Length> width_, height_;
   Insets padding_;
@@ -20,9 +19,8 @@ class ContainerWidget : public Widget {
   bool clip_ = false;
   ContainerStyleFn style_;
 
-  Length width() const override { return width_.value_or(kids_[0]->width().fluid()); }
-  Length height() const override { return height_.value_or(kids_[0]->height().fluid()); }
-  std::span<const WidgetPtr> children() const override { return kids_; }
+  Length width() const override { return width_.value_or(content().width().fluid()); }
+  Length height() const override { return height_.value_or(content().height().fluid()); }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
@@ -30,7 +28,8 @@ class ContainerWidget : public Widget {
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:
-  std::vector<WidgetPtr> kids_;
+  // The pointer as the content sees it.
+  Cursor inner(const LayoutNode& node, Cursor cursor) const { return clip_ ? cursor.within(node.bounds) : cursor; }
 };
 
 template <class Msg>

@@ -8,6 +8,7 @@
 #include <functional>
 #include <type_traits>
 
+#include "widget/forwarding.hpp"
 #include "widget/widget.hpp"
 
 namespace gui {
@@ -57,25 +58,14 @@ MsgFn message_fn(Msg m) {
 }
 
 // The widget behind Element::map: rewrites the messages its content publishes.
-class MapWidget : public Widget {
+class MapWidget : public ForwardingWidget {
  public:
   MapWidget(WidgetPtr content, std::function<std::any(std::any)> f);
-  Length width() const override { return kids_[0]->width(); }
-  Length height() const override { return kids_[0]->height(); }
-  std::type_index tag() const override { return kids_[0]->tag(); }
-  std::string_view key() const override { return kids_[0]->key(); }
-  std::unique_ptr<WidgetState> make_state() const override { return kids_[0]->make_state(); }
-  std::span<const WidgetPtr> children() const override { return kids_[0]->children(); }
-  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
-  Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
-  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
   void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
   void forward(Shell& local, Shell& shell) const;
-  std::vector<WidgetPtr> kids_;
   std::function<std::any(std::any)> f_;
 };
 

@@ -4,10 +4,6 @@
 
 namespace gui {
 
-Length FlexWidget::width() const { return width_ ? *width_ : enclosing_length(kids_, Axis::Horizontal); }
-
-Length FlexWidget::height() const { return height_ ? *height_ : enclosing_length(kids_, Axis::Vertical); }
-
 LayoutNode FlexWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   const FlexParams p{axis_, width(), height(), padding_, spacing_, align_};
   return flex(p, ctx, limits, kids_, tree.children);

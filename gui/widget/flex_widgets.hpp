@@ -1,30 +1,22 @@
 #pragma once
 // Row and Column: children side by side or one under another (see layout/flex.hpp). Their size
 // follows the children unless set; a filling child makes them fill along that axis.
-#include <optional>
-
 #include "layout/flex.hpp"
 #include "widget/element.hpp"
+#include "widget/group.hpp"
 
 namespace gui {
 
-class FlexWidget : public Widget {
+class FlexWidget : public GroupWidget {
  public:
-  FlexWidget(const FlexWidget&) = delete;
-  FlexWidget(FlexWidget&&) = default;
   explicit FlexWidget(Axis axis) : axis_(axis) {}
 
   Axis axis_;
-  std::optional<Length> width_, height_;
   Insets padding_;
   float spacing_ = 0;
   Align align_ = Align::Start;  // on the cross axis
   bool clip_ = false;
-  std::vector<WidgetPtr> kids_;
 
-  Length width() const override;
-  Length height() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;

@@ -6,45 +6,33 @@
 #include <string>
 
 #include "widget/element.hpp"
+#include "widget/forwarding.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
 // Adds no tree level: the key goes onto the tree of its content.
-class KeyedWidget : public Widget {
+class KeyedWidget : public ForwardingWidget {
  public:
-  KeyedWidget(std::string key, WidgetPtr content) : key_(std::move(key)) { kids_.push_back(std::move(content)); }
+  KeyedWidget(std::string key, WidgetPtr content) : ForwardingWidget(std::move(content)), key_(std::move(key)) {}
   std::string_view key() const override { return key_; }
-  Length width() const override { return kids_[0]->width(); }
-  Length height() const override { return kids_[0]->height(); }
-  std::type_index tag() const override { return kids_[0]->tag(); }
-  std::unique_ptr<WidgetState> make_state() const override { return kids_[0]->make_state(); }
-  std::span<const WidgetPtr> children() const override { return kids_[0]->children(); }
-  LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
-  void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
-  EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
-  Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
-  void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
-  void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
   std::string key_;
-  std::vector<WidgetPtr> kids_;
 };
 
-class FocusScopeWidget : public Widget {
+class FocusScopeWidget : public WrapperWidget {
  public:
-  FocusScopeWidget(std::string key, WidgetPtr content) : key_(std::move(key)) { kids_.push_back(std::move(content)); }
+  FocusScopeWidget(std::string key, WidgetPtr content) : WrapperWidget(std::move(content)), key_(std::move(key)) {}
   std::string_view key() const override { return key_; }
-  Length width() const override { return kids_[0]->width(); }
-  Length height() const override { return kids_[0]->height(); }
+  Length width() const override { return content().width(); }
+  Length height() const override { return content().height(); }
   std::unique_ptr<WidgetState> make_state() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) override;
 
  private:
   std::string key_;
-  std::vector<WidgetPtr> kids_;
 };
 
 template <class Msg>

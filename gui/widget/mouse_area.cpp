@@ -3,16 +3,12 @@
 namespace gui {
 
 LayoutNode MouseAreaWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
-  LayoutNode kid = kids_[0]->layout(tree.children[0], ctx, limits);
-  const Size s = kid.size();
-  std::vector<LayoutNode> kids;
-  kids.push_back(std::move(kid));
-  return LayoutNode(s, std::move(kids));
+  return layout_content(tree, ctx, limits);
 }
 
 EventStatus MouseAreaWidget::on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor,
                                       Shell& shell) {
-  if (kids_[0]->on_event(tree.children[0], event, node.children[0], cursor, shell) == EventStatus::Captured)
+  if (content().on_event(tree.children[0], event, node.children[0], cursor, shell) == EventStatus::Captured)
     return EventStatus::Captured;
   const auto pos = cursor.over(node.bounds);
   if (!pos) return EventStatus::Ignored;
@@ -30,7 +26,7 @@ EventStatus MouseAreaWidget::on_event(Tree& tree, const Event& event, const Layo
 }
 
 Interaction MouseAreaWidget::interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const {
-  const Interaction inner = kids_[0]->interaction(tree.children[0], node.children[0], cursor);
+  const Interaction inner = content().interaction(tree.children[0], node.children[0], cursor);
   if (inner != Interaction::None) return inner;
   if (interaction_ && cursor.is_over(node.bounds)) return *interaction_;
   return Interaction::None;

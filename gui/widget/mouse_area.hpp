@@ -6,29 +6,24 @@
 #include <optional>
 
 #include "widget/element.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
-class MouseAreaWidget : public Widget {
+class MouseAreaWidget : public WrapperWidget {
  public:
-  MouseAreaWidget(const MouseAreaWidget&) = delete;
-  MouseAreaWidget(MouseAreaWidget&&) = default;
-  explicit MouseAreaWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
+  explicit MouseAreaWidget(WidgetPtr content) : WrapperWidget(std::move(content)) {}
 
   MsgFn on_press_, on_release_;
   std::function<std::any(Point)> on_move_;  // the point is relative to the area's top left
   std::optional<Interaction> interaction_;
 
-  Length width() const override { return kids_[0]->width(); }
-  Length height() const override { return kids_[0]->height(); }
-  std::span<const WidgetPtr> children() const override { return kids_; }
+  Length width() const override { return content().width(); }
+  Length height() const override { return content().height(); }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
   Interaction interaction(const Tree& tree, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
-
- private:
-  std::vector<WidgetPtr> kids_;
 };
 
 template <class Msg>

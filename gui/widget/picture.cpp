@@ -104,7 +104,8 @@ Size svg_natural_size(const std::string& document) {
   return {24, 24};
 }
 
-Svg::Svg(SvgHandle handle) : handle_(std::move(handle)), natural_(svg_natural_size(handle_.document())) {}
+Svg::Svg(SvgHandle handle)
+    : LeafWidget(Fill, Shrink), handle_(std::move(handle)), natural_(svg_natural_size(handle_.document())) {}
 
 LayoutNode Svg::layout(Tree&, const LayoutContext&, const Limits& limits) {
   return LayoutNode(picture_layout_size(limits, width_, height_, natural_, fit_));

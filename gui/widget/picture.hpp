@@ -5,7 +5,7 @@
 
 #include "render/resources.hpp"
 #include "widget/style.hpp"
-#include "widget/widget.hpp"
+#include "widget/leaf.hpp"
 
 namespace gui {
 
@@ -17,9 +17,9 @@ enum class ContentFit { Contain, Stretch };
 Size picture_layout_size(const Limits& limits, Length w, Length h, Size natural, ContentFit fit);
 Rect fitted_picture_rect(Rect box, Size natural, ContentFit fit);
 
-class Image : public Widget {
+class Image : public LeafWidget {
  public:
-  explicit Image(ImageHandle handle) : handle_(std::move(handle)) {}
+  explicit Image(ImageHandle handle) : LeafWidget(Shrink, Shrink), handle_(std::move(handle)) {}
 
   Image& width(Length w) { width_ = w; return *this; }
   Image& height(Length h) { height_ = h; return *this; }
@@ -27,8 +27,8 @@ class Image : public Widget {
   Image& filter(ImageFilter f) { filter_ = f; return *this; }
   Image& opacity(float o) { opacity_ = o; return *this; }
 
-  Length width() const override { return width_; }
-  Length height() const override { return height_; }
+  using LeafWidget::height;
+  using LeafWidget::width;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
@@ -36,7 +36,6 @@ class Image : public Widget {
  private:
   Size natural() const;
   ImageHandle handle_;
-  Length width_ = Shrink, height_ = Shrink;
   ContentFit fit_ = ContentFit::Contain;
   ImageFilter filter_ = ImageFilter::Linear;
   float opacity_ = 1;
@@ -47,7 +46,7 @@ inline Image image(ImageHandle handle) { return Image(std::move(handle)); }
 // The natural size of an SVG document: its root's width and height, else its viewBox, else 24 x 24.
 Size svg_natural_size(const std::string& document);
 
-class Svg : public Widget {
+class Svg : public LeafWidget {
  public:
   explicit Svg(SvgHandle handle);
 
@@ -60,8 +59,8 @@ class Svg : public Widget {
   // button's text colour from status to status; the style's tint is then not used.
   Svg& tint_with_text_color() { text_tint_ = true; return *this; }
 
-  Length width() const override { return width_; }
-  Length height() const override { return height_; }
+  using LeafWidget::height;
+  using LeafWidget::width;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
@@ -69,7 +68,6 @@ class Svg : public Widget {
  private:
   SvgHandle handle_;
   Size natural_;
-  Length width_ = Fill, height_ = Shrink;
   ContentFit fit_ = ContentFit::Contain;
   float opacity_ = 1;
   bool text_tint_ = false;

@@ -12,7 +12,7 @@ float ProgressBar::fraction() const {
 }
 
 LayoutNode ProgressBar::layout(Tree&, const LayoutContext&, const Limits& limits) {
-  return LayoutNode(limits.width(width_).height(height_).resolve(width_, height_, {}));
+  return LayoutNode(size_within(limits, {}));
 }
 
 void ProgressBar::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor) const {

@@ -2,13 +2,13 @@
 // ProgressBar: a track with a bar filled to `value` within `range` (clamped). 30 px high and as
 // wide as its room unless set.
 #include "widget/style.hpp"
-#include "widget/widget.hpp"
+#include "widget/leaf.hpp"
 
 namespace gui {
 
-class ProgressBar : public Widget {
+class ProgressBar : public LeafWidget {
  public:
-  ProgressBar(float min, float max, float value) : min_(min), max_(max), value_(value) {}
+  ProgressBar(float min, float max, float value) : LeafWidget(Fill, Fixed(30)), min_(min), max_(max), value_(value) {}
 
   ProgressBar& width(Length w) { width_ = w; return *this; }
   ProgressBar& height(Length h) { height_ = h; return *this; }
@@ -16,15 +16,14 @@ class ProgressBar : public Widget {
 
   // The filled share, 0..1.
   float fraction() const;
-  Length width() const override { return width_; }
-  Length height() const override { return height_; }
+  using LeafWidget::height;
+  using LeafWidget::width;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
 
  private:
   float min_, max_, value_;
-  Length width_ = Fill, height_ = Fixed(30);
   ProgressBarStyleFn style_;
 };
 

@@ -62,17 +62,17 @@ float ScrollableWidget::offset(const Tree& tree) { return tree.get<ScrollState>(
 LayoutNode ScrollableWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   auto& st = tree.get<ScrollState>();
   const Limits l = limits.width(width()).height(height());
-  LayoutNode content = kids_[0]->layout(tree.children[0], ctx, Limits{{l.min.width, 0}, {l.max.width, Unbounded}});
-  st.content_height = content.size().height;
-  const Size size = l.resolve(width(), height(), content.size());
+  LayoutNode inside = content().layout(tree.children[0], ctx, Limits{{l.min.width, 0}, {l.max.width, Unbounded}});
+  st.content_height = inside.size().height;
+  const Size size = l.resolve(width(), height(), inside.size());
   const Rect viewport{0, 0, size.width, size.height};
   st.offset = std::clamp(st.offset, 0.f, max_offset(st, viewport));
   st.scale = ctx.scale > 0 ? ctx.scale : 1;
   // The end stays exact, so the content's last pixel row meets the viewport's edge.
   const bool at_end = st.offset == max_offset(st, viewport);
-  content.move_to({0, at_end ? -st.offset : -std::round(st.offset * st.scale) / st.scale});
+  inside.move_to({0, at_end ? -st.offset : -std::round(st.offset * st.scale) / st.scale});
   std::vector<LayoutNode> kids;
-  kids.push_back(std::move(content));
+  kids.push_back(std::move(inside));
   return LayoutNode(size, std::move(kids));
 }
 
@@ -82,13 +82,7 @@ void ScrollableWidget::paint(const Tree& tree, PaintContext& ctx, const LayoutNo
   const ScrollableStatus status = status_of(st, b, cursor);
   const ScrollableStyle s = style_ ? style_(ctx.theme, status) : defaults::scrollable(ctx.theme, status);
   paint_box(ctx, b, s.container.background, s.container.border, s.container.snap);
-  const Color saved = ctx.text_color;
-  if (s.container.text_color) ctx.text_color = *s.container.text_color;
-  {
-    ClipScope scope(ctx, b);
-    kids_[0]->paint(tree.children[0], ctx, node.children[0], st.grab ? cursor.covered() : cursor.within(b));
-  }
-  ctx.text_color = saved;
+  paint_content(tree, ctx, node, st.grab ? cursor.covered() : cursor.within(b), s.container.text_color, true);
   if (const auto bar = bar_of(st, b)) {
     const Rail& rail = s.vertical_rail;
     paint_box(ctx, bar->rail, rail.background, rail.border, true);
@@ -125,7 +119,7 @@ EventStatus ScrollableWidget::on_event(Tree& tree, const Event& event, const Lay
       return EventStatus::Captured;
     }
   }
-  if (kids_[0]->on_event(tree.children[0], event, node.children[0], cursor.within(b), shell) == EventStatus::Captured)
+  if (content().on_event(tree.children[0], event, node.children[0], cursor.within(b), shell) == EventStatus::Captured)
     return EventStatus::Captured;
   if (const auto* w = std::get_if<WheelScrolled>(&event); w && cursor.is_over(b)) {
     const float before = st.offset;
@@ -147,7 +141,7 @@ Interaction ScrollableWidget::interaction(const Tree& tree, const LayoutNode& no
   const auto& st = tree.get<ScrollState>();
   if (st.grab) return Interaction::Grabbing;
   if (const auto bar = bar_of(st, node.bounds); bar && cursor.is_over(bar->rail)) return Interaction::Idle;
-  return kids_[0]->interaction(tree.children[0], node.children[0], cursor.within(node.bounds));
+  return content().interaction(tree.children[0], node.children[0], cursor.within(node.bounds));
 }
 
 void ScrollableWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const {
@@ -158,18 +152,14 @@ void ScrollableWidget::probe(const Tree& tree, const LayoutNode& node, Cursor cu
              .status = s == ScrollableStatus::Dragged   ? WidgetStatus::Dragged
                        : s == ScrollableStatus::Hovered ? WidgetStatus::Hovered
                                                         : WidgetStatus::Active});
-  probe.enter();
-  probe.push_clip(node.bounds);
-  kids_[0]->probe(tree.children[0], node.children[0], cursor.within(node.bounds), probe);
-  probe.pop_clip();
-  probe.leave();
+  probe_content(tree, node, cursor.within(node.bounds), probe, true);
 }
 
 void ScrollableWidget::walk_focus(Tree& tree, const LayoutNode& node, FocusWalk& walk, Shell& shell) {
   auto& st = tree.get<ScrollState>();
   const auto outer = std::exchange(walk.focused_bounds, std::nullopt);
   const bool seen_before = walk.scroll && std::exchange(walk.scroll->focus_seen, false);
-  kids_[0]->walk_focus(tree.children[0], node.children[0], walk, shell);
+  content().walk_focus(tree.children[0], node.children[0], walk, shell);
   if (const auto r = walk.focused_bounds) {
     // Room for the focus ring around it.
     constexpr float margin = 6;

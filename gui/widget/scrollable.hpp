@@ -11,14 +11,13 @@
 
 #include "widget/element.hpp"
 #include "widget/style.hpp"
+#include "widget/wrapper.hpp"
 
 namespace gui {
 
-class ScrollableWidget : public Widget {
+class ScrollableWidget : public WrapperWidget {
  public:
-  ScrollableWidget(const ScrollableWidget&) = delete;
-  ScrollableWidget(ScrollableWidget&&) = default;
-  explicit ScrollableWidget(WidgetPtr content) { kids_.push_back(std::move(content)); }
+  explicit ScrollableWidget(WidgetPtr content) : WrapperWidget(std::move(content)) {}
 
   static constexpr float BarWidth = 10;
   static constexpr float ScrollerWidth = 10;
@@ -27,10 +26,9 @@ class ScrollableWidget : public Widget {
   std::optional<Length> width_, height_;
   ScrollableStyleFn style_;
 
-  Length width() const override { return width_.value_or(kids_[0]->width().fluid()); }
+  Length width() const override { return width_.value_or(content().width().fluid()); }
   Length height() const override { return height_.value_or(Shrink); }
   std::unique_ptr<WidgetState> make_state() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;
@@ -40,9 +38,6 @@ class ScrollableWidget : public Widget {
 
   // The current offset from the top, in logical px.
   static float offset(const Tree& tree);
-
- private:
-  std::vector<WidgetPtr> kids_;
 };
 
 template <class Msg>

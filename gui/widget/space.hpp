@@ -1,21 +1,16 @@
 #pragma once
 // An empty box: a gap of fixed size, or a filler that takes the free room of its row or column.
-#include "widget/widget.hpp"
+#include "widget/leaf.hpp"
 
 namespace gui {
 
-class Space : public Widget {
+class Space : public LeafWidget {
  public:
-  Space(Length w, Length h) : width_(w), height_(h) {}
-  Length width() const override { return width_; }
-  Length height() const override { return height_; }
+  Space(Length w, Length h) : LeafWidget(w, h) {}
   LayoutNode layout(Tree&, const LayoutContext&, const Limits& limits) override {
-    return LayoutNode(limits.width(width_).height(height_).resolve(width_, height_, {}));
+    return LayoutNode(size_within(limits, {}));
   }
   void paint(const Tree&, PaintContext&, const LayoutNode&, Cursor) const override {}
-
- private:
-  Length width_, height_;
 };
 
 inline Space space(Length w, Length h) { return {w, h}; }

@@ -6,10 +6,6 @@
 
 namespace gui {
 
-Length StackWidget::width() const { return width_ ? *width_ : enclosing_length(kids_, Axis::Horizontal); }
-
-Length StackWidget::height() const { return height_ ? *height_ : enclosing_length(kids_, Axis::Vertical); }
-
 LayoutNode StackWidget::layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) {
   const Limits l = limits.width(width()).height(height());
   // The layers share the stack's box: first find it from the layers that do not fill...

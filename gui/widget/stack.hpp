@@ -3,23 +3,13 @@
 // events top to bottom, stopping at the first that captures. Under a layer that takes pointer
 // input at the pointer's place, the pointer is covered for the layers below: they show no hover
 // and take no click. A layer that takes no pointer input (a picture, say) lets everything through.
-#include <optional>
-
 #include "widget/element.hpp"
+#include "widget/group.hpp"
 
 namespace gui {
 
-class StackWidget : public Widget {
+class StackWidget : public GroupWidget {
  public:
-  StackWidget() = default;
-  StackWidget(const StackWidget&) = delete;
-  StackWidget(StackWidget&&) = default;
-  std::optional<Length> width_, height_;
-  std::vector<WidgetPtr> kids_;
-
-  Length width() const override;
-  Length height() const override;
-  std::span<const WidgetPtr> children() const override { return kids_; }
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   EventStatus on_event(Tree& tree, const Event& event, const LayoutNode& node, Cursor cursor, Shell& shell) override;

@@ -10,11 +10,10 @@ Text& Text::color(Color c) {
 }
 
 LayoutNode Text::layout(Tree&, const LayoutContext& ctx, const Limits& limits) {
-  const Limits l = limits.width(width_).height(height_);
   resolved_ = resolve_text_style(ctx, size_, font_, line_height_);
-  max_width_ = l.max.width;
+  max_width_ = room(limits).max.width;
   const TextLayout measured = measure_text(ctx, content_, resolved_, max_width_);
-  return LayoutNode(l.resolve(width_, height_, measured.size));
+  return LayoutNode(size_within(limits, measured.size));
 }
 
 void Text::paint(const Tree&, PaintContext& ctx, const LayoutNode& node, Cursor) const {

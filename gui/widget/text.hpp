@@ -6,13 +6,13 @@
 #include <string>
 
 #include "widget/style.hpp"
-#include "widget/widget.hpp"
+#include "widget/leaf.hpp"
 
 namespace gui {
 
-class Text : public Widget {
+class Text : public LeafWidget {
  public:
-  explicit Text(std::string content) : content_(std::move(content)) {}
+  explicit Text(std::string content) : LeafWidget(Shrink, Shrink), content_(std::move(content)) {}
 
   Text& size(float px) { size_ = px; return *this; }
   Text& font(FontSpec f) { font_ = std::move(f); return *this; }
@@ -23,8 +23,8 @@ class Text : public Widget {
   Text& height(Length h) { height_ = h; return *this; }
 
   const std::string& content() const { return content_; }
-  Length width() const override { return width_; }
-  Length height() const override { return height_; }
+  using LeafWidget::height;
+  using LeafWidget::width;
   LayoutNode layout(Tree& tree, const LayoutContext& ctx, const Limits& limits) override;
   void paint(const Tree& tree, PaintContext& ctx, const LayoutNode& node, Cursor cursor) const override;
   void probe(const Tree& tree, const LayoutNode& node, Cursor cursor, Probe& probe) const override;
@@ -35,7 +35,6 @@ class Text : public Widget {
   std::optional<FontSpec> font_;
   float line_height_ = 1.3f;
   TextStyleFn style_;
-  Length width_ = Shrink, height_ = Shrink;
   // Set by layout, read by paint: what the text was measured with.
   TextStyle resolved_;
   float max_width_ = Unbounded;

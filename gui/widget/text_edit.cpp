@@ -87,23 +87,18 @@ void EditHistory::record(const TextEditor& before, bool typed) {
   if (!typed) typing_at_.reset();
 }
 
-bool EditHistory::undo(TextEditor& ed) {
+bool EditHistory::step_back(TextEditor& ed, std::vector<Step>& from, std::vector<Step>& to) {
   typing_at_.reset();
-  if (undo_.empty()) return false;
-  redo_.push_back(step_of(ed));
-  restore(ed, std::move(undo_.back()));
-  undo_.pop_back();
+  if (from.empty()) return false;
+  to.push_back(step_of(ed));
+  restore(ed, std::move(from.back()));
+  from.pop_back();
   return true;
 }
 
-bool EditHistory::redo(TextEditor& ed) {
-  typing_at_.reset();
-  if (redo_.empty()) return false;
-  undo_.push_back(step_of(ed));
-  restore(ed, std::move(redo_.back()));
-  redo_.pop_back();
-  return true;
-}
+bool EditHistory::undo(TextEditor& ed) { return step_back(ed, undo_, redo_); }
+
+bool EditHistory::redo(TextEditor& ed) { return step_back(ed, redo_, undo_); }
 
 void EditHistory::clear() {
   undo_.clear();

@@ -71,6 +71,8 @@ class EditHistory {
   };
   static Step step_of(const TextEditor& e) { return {e.value, e.caret, e.anchor}; }
   static void restore(TextEditor& e, Step s);
+  // Undo and redo alike: the editor goes to the last step of `from`, and where it was goes onto `to`.
+  bool step_back(TextEditor& ed, std::vector<Step>& from, std::vector<Step>& to);
   std::vector<Step> undo_, redo_;
   std::optional<std::size_t> typing_at_;  // the caret after the last typed character
 };

@@ -38,11 +38,9 @@ namespace fs = std::filesystem;
 using namespace nuvra_setup;
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 double mib(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 double mib_per_s(std::uint64_t bytes, double ms) { return mib(bytes) / (ms / 1000.0); }
 
-double best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
 
 // Samples the private memory every few milliseconds while it lives; keeps the highest.
 class PeakSampler {

@@ -10,29 +10,10 @@
 
 #include "install/payload.hpp"
 
+#include "figures.hpp"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-struct Stats {
-  double best, median;
-};
-
-template <class F>
-Stats measure(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    f();
-    ms.push_back(ms_since(t0));
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2]};
-}
 
 double mb_per_s(std::uint64_t bytes, double ms) { return double(bytes) / (1024.0 * 1024.0) / (ms / 1000.0); }
 

@@ -77,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
       EnumWindows(visible_window_of, reinterpret_cast<LPARAM>(&search));
       if (!search.found) Sleep(1);
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double ms = ms_since(t0);
     if (!search.found) {
       std::printf("run %d: no window came\n", run + 1);
       TerminateProcess(pi.hProcess, 1);

@@ -33,27 +33,10 @@
 #include "testing/test_fonts.hpp"
 #include "win32/window_renderer.hpp"
 
+#include "figures.hpp"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Stats {
-  double best, median, mean;
-};
-
-template <class F>
-Stats measure(int runs, F&& f) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const auto t0 = Clock::now();
-    f();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  double sum = 0;
-  for (double v : ms) sum += v;
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2], sum / static_cast<double>(ms.size())};
-}
 
 const char* kind_name(std::size_t index) {
   static const char* names[] = {"box", "text", "image", "drawing", "clip", "unclip", "layer", "unlayer"};

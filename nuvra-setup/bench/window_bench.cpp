@@ -39,10 +39,6 @@ using namespace nuvra_setup;
 using Clock = std::chrono::steady_clock;
 using Task = gui::Task<Message>;
 
-double ms_between(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
 
 Task then(Task first, Task second) {
   std::vector<Task> both;
@@ -126,7 +122,7 @@ std::optional<double> install_by_steps(const InstallRequest& request) {
       return std::nullopt;
     }
   }
-  return ms_between(t0, Clock::now());
+  return ms_since(t0);
 }
 
 }  // namespace

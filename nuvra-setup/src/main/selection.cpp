@@ -6,10 +6,14 @@
 
 namespace nuvra_setup {
 
+bool is_selected(const SetupApp& app, AppId id) {
+  return std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end();
+}
+
 std::vector<AppId> selected_apps(const SetupApp& app) {
   std::vector<AppId> apps;
   for (AppId id : nuvra_core::ALL_APPS) {
-    if (std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end()) apps.push_back(id);
+    if (is_selected(app, id)) apps.push_back(id);
   }
   return apps;
 }

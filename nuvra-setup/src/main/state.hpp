@@ -74,6 +74,9 @@ struct SetupApp {
   std::optional<Message> activated() const;
 };
 
+// The app is among the chosen ones.
+bool is_selected(const SetupApp& app, AppId id);
+
 // The selection in catalogue order, whatever order it was chosen in.
 std::vector<AppId> selected_apps(const SetupApp& app);
 

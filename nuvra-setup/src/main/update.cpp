@@ -59,7 +59,7 @@ Task apply(SetupApp& app, const Message::ChoosePreset& m) {
 Task apply(SetupApp& app, const Message::ToggleApp& m) {
   app.preset = std::nullopt;
   if (m.checked) {
-    if (std::find(app.selected.begin(), app.selected.end(), m.app) == app.selected.end()) app.selected.push_back(m.app);
+    if (!is_selected(app, m.app)) app.selected.push_back(m.app);
   } else {
     std::erase(app.selected, m.app);
   }

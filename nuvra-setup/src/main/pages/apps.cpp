@@ -1,6 +1,4 @@
 // Choose apps: purpose presets, the five app cards and the three install options.
-#include <algorithm>
-
 #include "icons/icon.hpp"
 #include "install/app_data.hpp"
 #include "main/pages.hpp"
@@ -35,10 +33,6 @@ std::string no_break(std::string_view name) {
   return out;
 }
 
-bool chosen(const SetupApp& app, AppId id) {
-  return std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end();
-}
-
 El preset_card(const SetupApp& app, Preset preset) {
   const Palette& p = app.palette;
   // No line breaks inside a name ("Ghi" / "chú"), nor before a separator: lines break only after
@@ -69,7 +63,7 @@ El choice_mark(const Palette& p, bool on) {
 
 El app_card(const SetupApp& app, AppId id) {
   const Palette& p = app.palette;
-  const bool on = chosen(app, id);
+  const bool on = is_selected(app, id);
   gui::Text name = colored_text(nuvra_core::app_title(id, app.lang), 14, p.text);
   name.font(kSemiBold);
   auto top = gui::row<Message>(app_icon(app, id, 40), gui::horizontal_space(), choice_mark(p, on)).width(Fill);
@@ -127,8 +121,7 @@ El apps_page(const SetupApp& app) {
   presets.spacing(10).width(Fill);
   for (Preset preset : ALL_PRESETS) presets.push(preset_card(app, preset));
 
-  const auto count = std::count_if(nuvra_core::ALL_APPS.begin(), nuvra_core::ALL_APPS.end(),
-                                   [&](AppId id) { return chosen(app, id); });
+  const std::size_t count = selected_apps(app).size();
   gui::Text list_title = colored_text(shared_text(lang, "setup_choose_apps"), 13, p.text);
   list_title.font(kSemiBold);
   auto list_heading = gui::row<Message>(std::move(list_title), gui::horizontal_space(),

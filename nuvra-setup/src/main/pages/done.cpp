@@ -1,6 +1,4 @@
 // Finish: the installed apps, where they went and how to remove them.
-#include <algorithm>
-
 #include "install/win_path.hpp"
 #include "main/pages.hpp"
 #include "main/styles.hpp"
@@ -29,10 +27,7 @@ El done_page(const SetupApp& app) {
 
   gui::Row<Message> tiles;
   tiles.spacing(14);
-  for (AppId id : nuvra_core::ALL_APPS) {
-    if (std::find(app.selected.begin(), app.selected.end(), id) != app.selected.end())
-      tiles.push(installed_tile(app, id));
-  }
+  for (AppId id : selected_apps(app)) tiles.push(installed_tile(app, id));
 
   auto page = gui::column<Message>(
              gui::space(gui::Shrink, Fixed(20)), icon_in_box("check", 30, kWhite, 60, circle_badge_style(p.success)),

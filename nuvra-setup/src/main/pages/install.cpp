@@ -183,7 +183,7 @@ std::vector<FeatureTile> feature_tiles(const SetupApp& app) {
   tiles.push_back({"open", pick(lang, "Đọc và ghi định dạng Office", "Office formats"),
                    pick(lang, ".docx .xlsx .pptx .pdf .odt — không cần Microsoft Office",
                         ".docx .xlsx .pptx .pdf .odt — no Microsoft Office needed")});
-  if (std::find(app.selected.begin(), app.selected.end(), AppId::VanBan) != app.selected.end()) {
+  if (is_selected(app, AppId::VanBan)) {
     tiles.push_back({"template", pick(lang, "Mẫu văn bản NĐ 30/2020", "Decree 30/2020 templates"),
                      pick(lang, "Thể thức văn bản hành chính, lề và khổ giấy chuẩn",
                           "Vietnamese administrative layouts and margins")});
