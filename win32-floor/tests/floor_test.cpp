@@ -45,12 +45,18 @@ TEST(SystemMessage, OneFormatForCodesAndHresults) {
   const Case cases[] = {
       // An HRESULT made from a Win32 code reads as that code's text with the HRESULT after it.
       {hresult_text(static_cast<std::int32_t>(0x80070002)), not_found + " (0x80070002)"},
-      {hresult_text(static_cast<std::int32_t>(0x80070005)), error_text(ERROR_ACCESS_DENIED) + " (0x80070005)"},
       // Codes the system has no text for: the code alone.
       {error_text(0x20000001), "Windows error 536870913"},
-      {hresult_text(static_cast<std::int32_t>(0x8FFF1234)), "0x8FFF1234"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(SystemMessage, HresultMessageAndCode) {
+  const std::string known = hresult_text(static_cast<std::int32_t>(0x80070005));  // access denied
+  EXPECT_EQ(known, error_text(5) + " (0x80070005)");
+  EXPECT_GT(known.size(), std::string(" (0x80070005)").size());
+  EXPECT_EQ(hresult_text(static_cast<std::int32_t>(0x8FFF1234)), "0x8FFF1234");
+  EXPECT_NE(hresult_text(static_cast<std::int32_t>(0x80004005)).find("(0x80004005)"), std::string::npos);
 }
 
 TEST(HandleOwner, ClosesEachHandleOnceAndOnlyWhenItsLastOwnerGoes) {

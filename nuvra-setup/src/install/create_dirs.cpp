@@ -13,6 +13,7 @@
 #include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/win_path.hpp"
+#include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
 
@@ -101,10 +102,11 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   if (!is_folder(folder)) return made_error;
 
   // It was there: by handle from here on, and never through a link put there since the check.
-  const HANDLE h = CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const win32_floor::Handle held(CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!held) return last_error();
+  const HANDLE h = held.get();
   std::error_code error;
   BY_HANDLE_FILE_INFORMATION info{};
   LocalMemory current;
@@ -136,7 +138,6 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
         break;
     }
   }
-  CloseHandle(h);
   return error;
 }
 

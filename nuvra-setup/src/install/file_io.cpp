@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "install/win_path.hpp"
-#include "unicode/utf.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/system_message.hpp"
 
 namespace nuvra_setup {
 
@@ -16,20 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
+using win32_floor::Handle;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -43,7 +31,7 @@ std::optional<DWORD> attributes(const fs::path& path) {
     return std::nullopt;
   }
   Handle h(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!h.valid()) return std::nullopt;
+  if (!h) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
   return info.dwFileAttributes;
@@ -104,7 +92,7 @@ std::error_code write_file(const fs::path& path, std::span<const std::uint8_t> b
 std::error_code copy_file_into(const fs::path& from, NewFile& to) {
   Handle h(CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                        nullptr));
-  if (!h.valid()) return last_error();
+  if (!h) return last_error();
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPiece]);
   for (;;) {
     DWORD got = 0;
@@ -118,7 +106,7 @@ std::error_code read_file(const fs::path& path, std::vector<std::uint8_t>& bytes
   bytes.clear();
   Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
-  if (!h.valid()) return last_error();
+  if (!h) return last_error();
   LARGE_INTEGER size{};
   if (GetFileSizeEx(h.get(), &size)) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
   std::uint8_t buffer[64 * 1024];
@@ -172,7 +160,7 @@ bool same_name(std::wstring_view a, std::wstring_view b) {
 bool entry_is_link(const fs::path& path) {
   Handle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!entry.valid()) return false;
+  if (!entry) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if (GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -183,7 +171,7 @@ bool entry_is_link(const fs::path& path) {
   if (!parent) return false;
   Handle folder(CreateFileW(parent->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.valid()) return false;
+  if (!folder) return false;
   const auto file_path = final_path(entry.get());
   const auto folder_path = final_path(folder.get());
   if (!file_path || !folder_path) return false;
@@ -208,15 +196,7 @@ void remove_tree(const fs::path& path) {
 
 std::string io_error_string(const std::error_code& error) {
   if (error.category() != std::system_category()) return error.message();
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", n);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "Windows error " + std::to_string(static_cast<DWORD>(error.value()));
-  return unicode::to_utf8(text);
+  return win32_floor::error_text(static_cast<std::uint32_t>(error.value()));
 }
 
 }  // namespace nuvra_setup

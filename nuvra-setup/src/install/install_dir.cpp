@@ -17,6 +17,7 @@
 #include "install/win_path.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
+#include "win32_floor/file_identity.hpp"
 
 namespace nuvra_setup {
 
@@ -76,28 +77,12 @@ std::size_t longest_written_name() {
   return std::max(longest, std::string_view("settings-default.toml").size());
 }
 
-struct FileId {
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> folder_id(const fs::path& folder) {
-  const HANDLE h = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool ok = GetFileInformationByHandle(h, &info) != FALSE;
-  CloseHandle(h);
-  if (!ok) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
 // The path, or one of its existing parents, is `folder` itself under another name (a short name,
 // a mapped drive, a link). A plain folder made at another moment than `folder` cannot be it, so
 // only links and folders made at the same moment are opened and compared by identity.
 bool inside_same_folder(const fs::path& path, const fs::path& folder) {
   const EntryByName wanted = entry_by_name(folder);
-  std::optional<std::optional<FileId>> target;  // opened on first need
+  std::optional<std::optional<win32_floor::FileId>> target;  // opened on first need
   for (std::optional<fs::path> at = path; at && !at->empty(); at = win_path::parent(*at)) {
     const EntryByName entry = entry_by_name(*at);
     if (entry.kind == EntryByName::Missing) continue;
@@ -105,9 +90,9 @@ bool inside_same_folder(const fs::path& path, const fs::path& folder) {
       if (!entry.folder) continue;
       if (wanted.kind == EntryByName::Plain && entry.created != wanted.created) continue;
     }
-    if (!target) target = folder_id(folder);
+    if (!target) target = win32_floor::file_id_at(folder);
     if (!*target) return false;
-    if (folder_id(*at) == **target) return true;
+    if (win32_floor::file_id_at(*at) == **target) return true;
   }
   return false;
 }
