@@ -10,20 +10,21 @@
 #include <thread>
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "folder_link.hpp"
 #include "install/env.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/ps_quote.hpp"
 #include "install/shell_link.hpp"
 #include "install/shortcut_script.hpp"
 #include "install/shortcut_spec.hpp"
-#include "folder_link.hpp"
 #include "link_reader.hpp"
 #include "ps_script_reader.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using unicode::to_utf8;
 using unicode::to_wide;

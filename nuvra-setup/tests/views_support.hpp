@@ -10,14 +10,16 @@
 #include <variant>
 #include <vector>
 
+#include "files/win_path.hpp"
 #include "headless/simulator.hpp"
-#include "install/win_path.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
 #include "test_support.hpp"
 #include "testing/test_fonts.hpp"
 
 namespace nuvra_setup::views_test {
+
+namespace win_path = nuvra_core::files::win_path;
 
 using test_support::TempDir;
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
 #include "win32_floor/file_identity.hpp"
 #include "win32_floor/write_all.hpp"
@@ -23,7 +24,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ULONG kNoFollow = FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT;
 
 std::error_code win_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
-std::error_code last_error() { return win_error(GetLastError()); }
 
 // The "\\?\" form that GetFinalPathNameByHandle gives, as the plain form a path is written in.
 std::wstring plain_form(std::wstring path) {

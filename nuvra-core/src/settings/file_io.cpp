@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/new_file.hpp"
 #include "files/no_follow.hpp"
 #include "log/log.hpp"
@@ -30,11 +31,6 @@ IoError os_error(DWORD code) { return system_io_error(code); }
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-bool is_folder(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 IoError os_error(const std::error_code& error) { return os_error(static_cast<DWORD>(error.value())); }
@@ -116,7 +112,7 @@ std::optional<IoError> create_folders(const fs::path& folder) {
     if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
     error = GetLastError();
   }
-  if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return std::nullopt;
+  if (error == ERROR_ALREADY_EXISTS && files::is_folder(folder)) return std::nullopt;
   return os_error(error);
 }
 

@@ -7,15 +7,22 @@
 
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/folder_trust.hpp"
 #include "install/install_dir.hpp"
 #include "install/install_dir_access.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
-#include "install/win_path.hpp"
 #include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::last_error;
+using nuvra_core::files::is_folder;
+using nuvra_core::files::EntryByName;
+using nuvra_core::files::entry_by_name;
+using nuvra_core::files::entry_is_link;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace {
 

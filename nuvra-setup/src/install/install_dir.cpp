@@ -6,20 +6,27 @@
 #include <cmath>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/new_file.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/env.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 #include "win32_floor/file_identity.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::path_exists;
+using nuvra_core::files::is_folder;
+using nuvra_core::files::is_file;
+using nuvra_core::files::EntryByName;
+using nuvra_core::files::entry_by_name;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

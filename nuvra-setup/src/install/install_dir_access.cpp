@@ -6,15 +6,20 @@
 
 #include <string>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/private_temp.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::last_error;
+using nuvra_core::files::path_exists;
+using nuvra_core::files::is_folder;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

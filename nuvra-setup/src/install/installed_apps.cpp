@@ -1,13 +1,16 @@
 #include "install/installed_apps.hpp"
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::is_file;
+namespace win_path = nuvra_core::files::win_path;
 
 std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std::filesystem::path& folder) {
   while (!apps.empty()) {

@@ -4,16 +4,20 @@
 
 #include <string>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
 #include "install/running_program.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "texts/clock.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::last_error;
+using nuvra_core::files::io_error_string;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

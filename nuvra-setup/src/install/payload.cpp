@@ -12,9 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::read_file;
+using nuvra_core::files::io_error_string;
 
 namespace {
 

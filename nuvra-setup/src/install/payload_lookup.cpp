@@ -5,16 +5,21 @@
 
 #include <algorithm>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::path_exists;
+using nuvra_core::files::EntryByName;
+using nuvra_core::files::entry_by_name;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace {
 

@@ -10,13 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/temp_parent.hpp"
 #include "win32_floor/file_identity.hpp"
 #include "win32_floor/handle.hpp"
 #include "win32_floor/write_all.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::io_error_string;
 
 namespace {
 

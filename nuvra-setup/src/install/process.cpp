@@ -2,13 +2,17 @@
 
 #include <windows.h>
 
-#include "install/file_io.hpp"
-#include "install/win_path.hpp"
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "texts/text_trim.hpp"
 #include "unicode/utf.hpp"
 #include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::last_error;
+using nuvra_core::files::io_error_string;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/suite_names.hpp"
 #include "install/version.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+namespace win_path = nuvra_core::files::win_path;
 
 namespace {
 

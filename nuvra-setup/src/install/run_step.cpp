@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/icon_files.hpp"
 #include "install/payload.hpp"
@@ -19,13 +20,24 @@
 #include "install/running_program.hpp"
 #include "install/shortcuts_step.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
 #include "settings/settings.hpp"
 #include "texts/clock.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::write_file;
+using nuvra_core::files::copy_file_into;
+using nuvra_core::files::delete_file;
+using nuvra_core::files::path_exists;
+using nuvra_core::files::EntryByName;
+using nuvra_core::files::entry_by_name;
+using nuvra_core::files::entry_is_link;
+using nuvra_core::files::io_error_string;
+using nuvra_core::files::create_new_file;
+using nuvra_core::files::NewFile;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

@@ -7,11 +7,13 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "unicode/utf.hpp"
 #include "win32_floor/com_ref.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::write_file;
 
 namespace {
 

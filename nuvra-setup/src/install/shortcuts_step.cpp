@@ -4,19 +4,22 @@
 
 #include <shlobj.h>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
 #include "install/shell_link.hpp"
 #include "install/shortcut_script.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "texts/clock.hpp"
 #include "win32_floor/system_message.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::io_error_string;
+namespace win_path = nuvra_core::files::win_path;
 
 std::filesystem::path powershell_path() { return system_tool(L"WindowsPowerShell\\v1.0\\powershell.exe"); }
 

@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
-#include "install/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/private_temp.hpp"
-#include "install/win_path.hpp"
 #include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::path_exists;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

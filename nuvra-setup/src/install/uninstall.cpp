@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/install_dir.hpp"
 #include "install/installed_apps.hpp"
 #include "install/known_folders.hpp"
@@ -22,7 +23,6 @@
 #include "install/running_program.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
 #include "texts/app_id.hpp"
@@ -30,6 +30,13 @@
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::is_folder;
+using nuvra_core::files::EntryByName;
+using nuvra_core::files::entry_by_name;
+using nuvra_core::files::is_link;
+using nuvra_core::files::remove_tree;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,15 @@
 #include "install/write_replacing.hpp"
 
-#include "install/win_path.hpp"
+#include "files/win_path.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::path_exists;
+using nuvra_core::files::entry_is_link;
+using nuvra_core::files::io_error_string;
+using nuvra_core::files::create_new_file;
+using nuvra_core::files::NewFile;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace fs = std::filesystem;
 

@@ -7,12 +7,14 @@
 #include <array>
 #include <utility>
 
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/running_program.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+namespace win_path = nuvra_core::files::win_path;
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "base/debug_log.hpp"
 #include "base/embedded.hpp"
+#include "files/win_path.hpp"
 #include "fonts/fonts.hpp"
 #include "install/install_dir.hpp"
 #include "install/launch.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "render/resources.hpp"
 #include "settings/settings.hpp"
@@ -21,6 +21,8 @@ std::span<const EmbeddedFile> setup_window_icon();
 }  // namespace gui
 
 namespace nuvra_setup {
+
+namespace win_path = nuvra_core::files::win_path;
 
 std::optional<gui::IconPixels> window_icon() {
   const auto files = gui::setup_window_icon();

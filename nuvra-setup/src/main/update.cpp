@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/install_dir.hpp"
 #include "install/payload_sizes.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "main/engine_calls.hpp"
 #include "main/install_driving.hpp"
@@ -12,6 +12,9 @@
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using nuvra_core::files::is_folder;
+namespace win_path = nuvra_core::files::win_path;
 
 namespace {
 

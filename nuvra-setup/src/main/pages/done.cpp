@@ -1,12 +1,14 @@
 // Finish: the installed apps, where they went and how to remove them.
 #include <algorithm>
 
-#include "install/win_path.hpp"
+#include "files/win_path.hpp"
 #include "main/pages.hpp"
 #include "main/styles.hpp"
 #include "texts/texts.hpp"
 
 namespace nuvra_setup {
+
+namespace win_path = nuvra_core::files::win_path;
 
 using gui::Fill;
 using gui::Fixed;

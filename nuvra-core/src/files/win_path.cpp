@@ -1,11 +1,11 @@
-#include "install/win_path.hpp"
+#include "files/win_path.hpp"
 
 #include <windows.h>
 
 #include "files/no_follow.hpp"
 #include "unicode/utf.hpp"
 
-namespace nuvra_setup::win_path {
+namespace nuvra_core::files::win_path {
 
 namespace fs = std::filesystem;
 
@@ -270,7 +270,7 @@ fs::path opened_path(const fs::path& path) {
   } else if (text.starts_with(L"\\\\?\\")) {
     text = text.substr(4);
   }
-  return fs::path(long_path(nuvra_core::files::full_path(text)));
+  return fs::path(long_path(files::full_path(text)));
 }
 
 }  // namespace
@@ -299,4 +299,4 @@ fs::path join(const fs::path& base, const fs::path& name) {
 
 std::string display(const fs::path& path) { return unicode::to_utf8(path.native()); }
 
-}  // namespace nuvra_setup::win_path
+}  // namespace nuvra_core::files::win_path

@@ -1,4 +1,4 @@
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 
 #include <windows.h>
 
@@ -7,11 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "install/win_path.hpp"
+#include "files/no_follow.hpp"
+#include "files/win_path.hpp"
 #include "win32_floor/handle.hpp"
 #include "win32_floor/system_message.hpp"
 
-namespace nuvra_setup {
+namespace nuvra_core::files {
 
 namespace fs = std::filesystem;
 
@@ -134,29 +135,6 @@ bool is_file(const fs::path& path) {
   return a && !(*a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-namespace {
-
-std::optional<std::wstring> final_path(HANDLE h) {
-  std::wstring buffer(512, L'\0');
-  for (int i = 0; i < 2; ++i) {
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return buffer;
-    }
-    buffer.resize(n + 1);
-  }
-  return std::nullopt;
-}
-
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
-}  // namespace
-
 bool entry_is_link(const fs::path& path) {
   Handle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -172,16 +150,16 @@ bool entry_is_link(const fs::path& path) {
   Handle folder(CreateFileW(parent->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!folder) return false;
-  const auto file_path = final_path(entry.get());
-  const auto folder_path = final_path(folder.get());
-  if (!file_path || !folder_path) return false;
-  const std::size_t cut = file_path->find_last_of(L'\\');
+  const std::wstring file_path = final_path(entry.get());
+  const std::wstring folder_path = final_path(folder.get());
+  if (file_path.empty() || folder_path.empty()) return false;
+  const std::size_t cut = file_path.find_last_of(L'\\');
   if (cut == std::wstring::npos) return false;
-  std::wstring_view folder_of_file = std::wstring_view(*file_path).substr(0, cut);
-  std::wstring_view want_folder = *folder_path;
+  std::wstring_view folder_of_file = std::wstring_view(file_path).substr(0, cut);
+  std::wstring_view want_folder = folder_path;
   while (!want_folder.empty() && want_folder.back() == L'\\') want_folder.remove_suffix(1);
-  return !same_name(folder_of_file, want_folder) ||
-         !same_name(std::wstring_view(*file_path).substr(cut + 1), path.filename().native());
+  return !same_text_ignoring_case(folder_of_file, want_folder) ||
+         !same_text_ignoring_case(std::wstring_view(file_path).substr(cut + 1), path.filename().native());
 }
 
 bool is_link(const fs::path& path) {
@@ -199,4 +177,4 @@ std::string io_error_string(const std::error_code& error) {
   return win32_floor::error_text(static_cast<std::uint32_t>(error.value()));
 }
 
-}  // namespace nuvra_setup
+}  // namespace nuvra_core::files
