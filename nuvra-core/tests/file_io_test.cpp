@@ -8,19 +8,15 @@
 #include "folder_link.hpp"
 #include "test_support.hpp"
 
-using namespace nuvra_core::files;
 namespace fs = std::filesystem;
+using namespace nuvra_core::files;
 using test_support::TempDir;
 
 namespace {
 
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
-
-std::string content(const fs::path& p) {
-  std::vector<std::uint8_t> b;
-  if (read_file(p, b)) return "<unreadable>";
-  return {b.begin(), b.end()};
-}
+// What a plain read of the path gives, a link followed.
+std::string content(const fs::path& p) { return test_support::read_file(p); }
 
 }  // namespace
 

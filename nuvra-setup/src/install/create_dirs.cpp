@@ -17,12 +17,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::last_error;
-using nuvra_core::files::is_folder;
-using nuvra_core::files::EntryByName;
-using nuvra_core::files::entry_by_name;
-using nuvra_core::files::entry_is_link;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -16,10 +16,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::last_error;
-using nuvra_core::files::path_exists;
-using nuvra_core::files::is_folder;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

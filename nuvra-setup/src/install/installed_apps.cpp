@@ -9,8 +9,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::is_file;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std::filesystem::path& folder) {
   while (!apps.empty()) {

@@ -15,9 +15,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::last_error;
-using nuvra_core::files::io_error_string;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

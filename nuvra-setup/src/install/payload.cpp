@@ -16,8 +16,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::read_file;
-using nuvra_core::files::io_error_string;
+using namespace nuvra_core::files;
 
 namespace {
 

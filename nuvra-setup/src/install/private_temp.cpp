@@ -18,7 +18,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::io_error_string;
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -27,17 +27,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::write_file;
-using nuvra_core::files::copy_file_into;
-using nuvra_core::files::delete_file;
-using nuvra_core::files::path_exists;
-using nuvra_core::files::EntryByName;
-using nuvra_core::files::entry_by_name;
-using nuvra_core::files::entry_is_link;
-using nuvra_core::files::io_error_string;
-using nuvra_core::files::create_new_file;
-using nuvra_core::files::NewFile;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

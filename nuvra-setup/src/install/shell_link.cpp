@@ -13,7 +13,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::write_file;
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -18,8 +18,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::io_error_string;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 std::filesystem::path powershell_path() { return system_tool(L"WindowsPowerShell\\v1.0\\powershell.exe"); }
 

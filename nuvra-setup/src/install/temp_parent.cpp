@@ -12,8 +12,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::path_exists;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

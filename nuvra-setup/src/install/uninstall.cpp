@@ -31,20 +31,13 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::is_folder;
-using nuvra_core::files::EntryByName;
-using nuvra_core::files::entry_by_name;
-using nuvra_core::files::is_link;
-using nuvra_core::files::remove_tree;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using nuvra_core::ALL_APPS;
-using nuvra_core::files::delete_plain_file;
-using nuvra_core::files::PlainDelete;
 using unicode::to_wide;
 
 constexpr std::wstring_view kSoftware = L"HKEY_LOCAL_MACHINE\\SOFTWARE";

@@ -4,12 +4,7 @@
 
 namespace nuvra_setup {
 
-using nuvra_core::files::path_exists;
-using nuvra_core::files::entry_is_link;
-using nuvra_core::files::io_error_string;
-using nuvra_core::files::create_new_file;
-using nuvra_core::files::NewFile;
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

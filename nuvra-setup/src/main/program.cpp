@@ -22,7 +22,7 @@ std::span<const EmbeddedFile> setup_window_icon();
 
 namespace nuvra_setup {
 
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 std::optional<gui::IconPixels> window_icon() {
   const auto files = gui::setup_window_icon();

@@ -8,7 +8,7 @@
 
 namespace nuvra_setup {
 
-namespace win_path = nuvra_core::files::win_path;
+using namespace nuvra_core::files;
 
 using gui::Fill;
 using gui::Fixed;
