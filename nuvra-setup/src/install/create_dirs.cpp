@@ -14,6 +14,7 @@
 #include "install/install_dir_access.hpp"
 #include "install/known_folders.hpp"
 #include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace nuvra_setup {
 
@@ -27,12 +28,7 @@ constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_E
                                FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                GENERIC_ALL | MAXIMUM_ALLOWED;
 
-struct LocalMemory {
-  void* p = nullptr;
-  ~LocalMemory() {
-    if (p) LocalFree(p);
-  }
-};
+using win32_floor::LocalMemory;
 
 // Nothing in it that the install did not put there (an empty folder included).
 bool holds_only_suite_files_or_nothing(const std::filesystem::path& folder) {
@@ -89,7 +85,7 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   if (in_program_files(folder)) return create_dir_all(folder);
 
   LocalMemory wanted;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1, &wanted.p,
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1, wanted.out(),
                                                             nullptr)) {
     return last_error();
   }
@@ -97,8 +93,8 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   void* also = self ? self->data() : nullptr;
   if (parent_renamable(folder, also)) return InstallDirRefusal::RenamableParent;
   // Missing parents are made protected too, so that none of them can be renamed by others either.
-  if (const auto error = make_missing_parents(folder, wanted.p, also)) return error;
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, wanted.p, FALSE};
+  if (const auto error = make_missing_parents(folder, wanted.get(), also)) return error;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, wanted.get(), FALSE};
   if (CreateDirectoryW(folder.c_str(), &attributes)) return {};
   const std::error_code made_error = last_error();
   if (!is_folder(folder)) return made_error;
@@ -117,13 +113,13 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = at_link;
   } else if (const DWORD got = GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, nullptr, nullptr, &current.p);
+                                               nullptr, nullptr, nullptr, nullptr, current.out());
              got != ERROR_SUCCESS) {
     error = std::error_code(static_cast<int>(got), std::system_category());
   } else {
     InstallDirFacts facts;
     facts.exists = true;
-    facts.others_may_write = lets_others_write(current.p, also) || entries_let_others_write(folder, also);
+    facts.others_may_write = lets_others_write(current.get(), also) || entries_let_others_write(folder, also);
     facts.only_suite_files = holds_only_suite_files_or_nothing(folder);
     switch (install_dir_action(facts)) {
       case InstallDirAction::RefuseForeign:
@@ -132,9 +128,9 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
       case InstallDirAction::Reset:
         // The top first: from then on nobody else can add or rename entries, so what is checked
         // again below stays what is reset.
-        error = set_owner_and_list(h, wanted.p);
+        error = set_owner_and_list(h, wanted.get());
         if (!error && !holds_only_suite_files_or_nothing(folder)) error = InstallDirRefusal::ForeignFiles;
-        if (!error) error = reset_entries(folder, wanted.p);
+        if (!error) error = reset_entries(folder, wanted.get());
         break;
       default:
         break;

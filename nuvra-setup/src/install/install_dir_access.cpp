@@ -13,6 +13,7 @@
 #include "install/private_temp.hpp"
 #include "install/suite_names.hpp"
 #include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace nuvra_setup {
 
@@ -24,12 +25,7 @@ namespace {
 
 using win32_floor::Handle;
 
-struct LocalMemory {
-  void* p = nullptr;
-  ~LocalMemory() {
-    if (p) LocalFree(p);
-  }
-};
+using win32_floor::LocalMemory;
 
 std::error_code system_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
 
@@ -42,14 +38,14 @@ HANDLE open_entry(const fs::path& path, DWORD access) {
 // The owner and access list of the open entry; the system's error code.
 DWORD read_descriptor(HANDLE h, LocalMemory& out) {
   return GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                         nullptr, nullptr, &out.p);
+                         nullptr, nullptr, out.out());
 }
 
 bool renamable(const fs::path& folder, bool drive_root, void* also_trusted) {
   const Handle entry(open_entry(folder, READ_CONTROL));
   if (!entry) return true;
   LocalMemory sd;
-  return read_descriptor(entry.get(), sd) != ERROR_SUCCESS || lets_others_rename(sd.p, drive_root, also_trusted);
+  return read_descriptor(entry.get(), sd) != ERROR_SUCCESS || lets_others_rename(sd.get(), drive_root, also_trusted);
 }
 
 struct Entry {
@@ -156,7 +152,7 @@ bool entries_let_others_write(const fs::path& folder, void* also_trusted) {
     const Handle h(open_entry(path, READ_CONTROL));
     if (!h) return true;
     LocalMemory sd;
-    if (read_descriptor(h.get(), sd) != ERROR_SUCCESS || lets_others_write(sd.p, also_trusted)) return true;
+    if (read_descriptor(h.get(), sd) != ERROR_SUCCESS || lets_others_write(sd.get(), also_trusted)) return true;
     if (entry.folder && is_icons(entry.name) && entries_let_others_write(path, also_trusted)) return true;
   }
   return false;

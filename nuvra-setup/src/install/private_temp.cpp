@@ -14,6 +14,7 @@
 #include "install/temp_parent.hpp"
 #include "win32_floor/file_identity.hpp"
 #include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
 #include "win32_floor/write_all.hpp"
 
 namespace nuvra_setup {
@@ -156,9 +157,10 @@ std::optional<std::filesystem::path> temp_folder() { return choose_temp_parent(r
 
 PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, std::wstring_view name,
                                           const Fill& fill, bool restricted) {
-  PSECURITY_DESCRIPTOR sd = nullptr;
+  win32_floor::LocalMemory sd;
   if (restricted) {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1, &sd, nullptr)) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
+                                                              sd.out(), nullptr)) {
       return failure(GetLastError());
     }
   }
@@ -177,7 +179,7 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
     // name, a planted link included. Held without delete sharing, so the folder cannot be renamed or
     // removed while in use.
     void* opened = nullptr;
-    error = create_new_folder(folder, sd, opened);
+    error = create_new_folder(folder, sd.get(), opened);
     if (error == ERROR_SUCCESS) {
       made.folder_handle_.reset(opened);
       made.folder_ = folder;
@@ -185,7 +187,6 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
     }
     if (error != ERROR_ALREADY_EXISTS) break;
   }
-  if (sd) LocalFree(sd);
   if (made.folder_.empty()) return failure(error);
   if (!file_id(made.folder_handle_.get(), true)) return failure(ERROR_ACCESS_DENIED);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "unicode/utf.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace win32_floor {
 
@@ -12,12 +13,12 @@ namespace {
 
 // FormatMessage's text, or empty; a message ends with a line break, and some with a space first.
 std::string message_for(DWORD code) {
-  wchar_t* buffer = nullptr;
+  LocalMemory buffer;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", buffer ? n : 0);
-  if (buffer) LocalFree(buffer);
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
+  const auto* chars = static_cast<const wchar_t*>(buffer.get());
+  std::wstring text(chars ? chars : L"", chars ? n : 0);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   return unicode::to_utf8(text);
 }
