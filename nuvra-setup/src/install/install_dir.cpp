@@ -112,11 +112,6 @@ std::string body_text(const fs::path& path) {
   return joined;
 }
 
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 std::wstring with_new_extension(std::string_view name) {
   std::wstring text = unicode::to_wide(name);
   return text.substr(0, text.rfind(L'.')) + L".new";
@@ -134,10 +129,10 @@ bool is_suite_file_name(std::wstring_view name) {
   names.push_back(unicode::to_wide(kShellExtensionFile));
   names.push_back(with_new_extension(kShellExtensionFile));
   for (const auto& known : names) {
-    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
+    if (same_text_ignoring_case(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   const std::wstring aside = unicode::to_wide(kShellExtensionFile) + L".old-";
-  if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
+  if (name.size() > aside.size() && same_text_ignoring_case(name.substr(0, aside.size()), aside)) {
     return name.substr(aside.size()).find_first_not_of(L"0123456789") == std::wstring_view::npos;
   }
   return false;
@@ -146,7 +141,7 @@ bool is_suite_file_name(std::wstring_view name) {
 bool is_icon_name(std::wstring_view name) {
   for (const auto& icon : ICON_FILES) {
     const std::wstring known = unicode::to_wide(icon.name);
-    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
+    if (same_text_ignoring_case(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   return false;
 }
@@ -233,7 +228,7 @@ bool holds_only_suite_files(const fs::path& folder) {
     any = true;
     if (is_plain_file(entry)) return is_suite_file_name(entry.cFileName);
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !same_name(entry.cFileName, kIconsFolderName)) {
+        !same_text_ignoring_case(entry.cFileName, kIconsFolderName)) {
       return false;
     }
     return for_each_entry(icons, [](const WIN32_FIND_DATAW& icon) { return is_plain_file(icon) && is_icon_name(icon.cFileName); });
