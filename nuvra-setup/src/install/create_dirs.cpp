@@ -22,8 +22,6 @@ using namespace nuvra_core::files;
 
 namespace {
 
-constexpr int kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, not in every SDK's headers
-
 constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
                                FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                GENERIC_ALL | MAXIMUM_ALLOWED;
@@ -85,7 +83,7 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   if (in_program_files(folder)) return create_dir_all(folder);
 
   LocalMemory wanted;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1, wanted.out(),
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(install_folder_sddl().data(), SDDL_REVISION_1, &wanted.p,
                                                             nullptr)) {
     return last_error();
   }
@@ -93,8 +91,8 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   void* also = self ? self->data() : nullptr;
   if (parent_renamable(folder, also)) return InstallDirRefusal::RenamableParent;
   // Missing parents are made protected too, so that none of them can be renamed by others either.
-  if (const auto error = make_missing_parents(folder, wanted.get(), also)) return error;
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, wanted.get(), FALSE};
+  if (const auto error = make_missing_parents(folder, wanted.p, also)) return error;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, wanted.p, FALSE};
   if (CreateDirectoryW(folder.c_str(), &attributes)) return {};
   const std::error_code made_error = last_error();
   if (!is_folder(folder)) return made_error;
@@ -113,13 +111,13 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     error = at_link;
   } else if (const DWORD got = GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                               nullptr, nullptr, nullptr, nullptr, current.out());
+                                               nullptr, nullptr, nullptr, nullptr, &current.p);
              got != ERROR_SUCCESS) {
     error = std::error_code(static_cast<int>(got), std::system_category());
   } else {
     InstallDirFacts facts;
     facts.exists = true;
-    facts.others_may_write = lets_others_write(current.get(), also) || entries_let_others_write(folder, also);
+    facts.others_may_write = lets_others_write(current.p, also) || entries_let_others_write(folder, also);
     facts.only_suite_files = holds_only_suite_files_or_nothing(folder);
     switch (install_dir_action(facts)) {
       case InstallDirAction::RefuseForeign:
@@ -128,9 +126,9 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
       case InstallDirAction::Reset:
         // The top first: from then on nobody else can add or rename entries, so what is checked
         // again below stays what is reset.
-        error = set_owner_and_list(h, wanted.get());
+        error = set_owner_and_list(h, wanted.p);
         if (!error && !holds_only_suite_files_or_nothing(folder)) error = InstallDirRefusal::ForeignFiles;
-        if (!error) error = reset_entries(folder, wanted.get());
+        if (!error) error = reset_entries(folder, wanted.p);
         break;
       default:
         break;

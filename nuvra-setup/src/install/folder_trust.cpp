@@ -43,7 +43,7 @@ bool is_trusted_sid(void* sid, void* also) {
   for (const wchar_t* text : {L"S-1-5-18", L"S-1-5-32-544",
                               L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", L"S-1-3-0"}) {
     win32_floor::LocalMemory trusted;
-    if (ConvertStringSidToSidW(text, trusted.out()) && EqualSid(sid, trusted.get())) return true;
+    if (ConvertStringSidToSidW(text, &trusted.p) && EqualSid(sid, trusted.p)) return true;
   }
   return false;
 }

@@ -38,14 +38,14 @@ HANDLE open_entry(const fs::path& path, DWORD access) {
 // The owner and access list of the open entry; the system's error code.
 DWORD read_descriptor(HANDLE h, LocalMemory& out) {
   return GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                         nullptr, nullptr, out.out());
+                         nullptr, nullptr, &out.p);
 }
 
 bool renamable(const fs::path& folder, bool drive_root, void* also_trusted) {
   const Handle entry(open_entry(folder, READ_CONTROL));
   if (!entry) return true;
   LocalMemory sd;
-  return read_descriptor(entry.get(), sd) != ERROR_SUCCESS || lets_others_rename(sd.get(), drive_root, also_trusted);
+  return read_descriptor(entry.get(), sd) != ERROR_SUCCESS || lets_others_rename(sd.p, drive_root, also_trusted);
 }
 
 struct Entry {
@@ -152,7 +152,7 @@ bool entries_let_others_write(const fs::path& folder, void* also_trusted) {
     const Handle h(open_entry(path, READ_CONTROL));
     if (!h) return true;
     LocalMemory sd;
-    if (read_descriptor(h.get(), sd) != ERROR_SUCCESS || lets_others_write(sd.get(), also_trusted)) return true;
+    if (read_descriptor(h.get(), sd) != ERROR_SUCCESS || lets_others_write(sd.p, also_trusted)) return true;
     if (entry.folder && is_icons(entry.name) && entries_let_others_write(path, also_trusted)) return true;
   }
   return false;

@@ -160,7 +160,7 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
   win32_floor::LocalMemory sd;
   if (restricted) {
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
-                                                              sd.out(), nullptr)) {
+                                                              &sd.p, nullptr)) {
       return failure(GetLastError());
     }
   }
@@ -179,7 +179,7 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
     // name, a planted link included. Held without delete sharing, so the folder cannot be renamed or
     // removed while in use.
     void* opened = nullptr;
-    error = create_new_folder(folder, sd.get(), opened);
+    error = create_new_folder(folder, sd.p, opened);
     if (error == ERROR_SUCCESS) {
       made.folder_handle_.reset(opened);
       made.folder_ = folder;

@@ -1,24 +1,15 @@
 #pragma once
 
-// Owns a block the system allocated for the caller with LocalAlloc (a security descriptor, a
-// message text) and frees it once.
 namespace win32_floor {
 
-class LocalMemory {
- public:
+// A block the system allocated for the caller with LocalAlloc (a security descriptor, a SID, a
+// message text), handed out through `&p` and freed when the holder goes out of scope.
+struct LocalMemory {
+  void* p = nullptr;
   LocalMemory() = default;
   ~LocalMemory();
-  LocalMemory(LocalMemory&& other) noexcept;
-  LocalMemory& operator=(LocalMemory&& other) noexcept;
   LocalMemory(const LocalMemory&) = delete;
   LocalMemory& operator=(const LocalMemory&) = delete;
-
-  void* get() const { return p_; }
-  // For calls that hand out a block through a pointer; the held one is freed first.
-  void** out();
-
- private:
-  void* p_ = nullptr;
 };
 
 }  // namespace win32_floor

@@ -16,8 +16,8 @@ std::string message_for(DWORD code) {
   LocalMemory buffer;
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
-  const auto* chars = static_cast<const wchar_t*>(buffer.get());
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer.p), 0, nullptr);
+  const auto* chars = static_cast<const wchar_t*>(buffer.p);
   std::wstring text(chars ? chars : L"", chars ? n : 0);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
   return unicode::to_utf8(text);
