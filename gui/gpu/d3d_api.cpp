@@ -1,9 +1,5 @@
 #include "gpu/d3d_api.hpp"
 
-#include <cstdio>
-
-#include "unicode/utf.hpp"
-
 namespace gui::gpu {
 
 namespace {
@@ -30,25 +26,6 @@ Expected<D3dApi, std::string> load_d3d_api() {
   if (!api.create_device) return Unexpected<std::string>("d3d11.dll has no D3D11CreateDevice");
   if (!api.compile) return Unexpected<std::string>("d3dcompiler_47.dll has no D3DCompile");
   return api;
-}
-
-std::string hresult_text(HRESULT hr) {
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-  std::string text = code;
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (n && buffer) {
-    std::wstring w(buffer, n);
-    while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L' ')) w.pop_back();
-    if (!w.empty()) {
-      text += ' ';
-      text += unicode::to_utf8(w);
-    }
-  }
-  if (buffer) LocalFree(buffer);
-  return text;
 }
 
 }  // namespace gui::gpu

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/expected.hpp"
+#include "win32_floor/system_message.hpp"
 
 namespace gui::gpu {
 
@@ -22,7 +23,7 @@ struct D3dApi {
 // The modules stay loaded for the rest of the process. The error names the DLL or function missing.
 Expected<D3dApi, std::string> load_d3d_api();
 
-// "0x887A0005" and the system's text for it, when it has one.
-std::string hresult_text(HRESULT hr);
+// The system's text for an HRESULT, with the code.
+using win32_floor::hresult_text;
 
 }  // namespace gui::gpu

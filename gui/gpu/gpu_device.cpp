@@ -165,7 +165,7 @@ Expected<std::unique_ptr<GpuRenderer>, std::string> GpuRenderer::create(const Fo
   if (failed(hr, "D3D11CreateDevice (hardware, feature level 10.0 or higher)", error))
     return Unexpected<std::string>(error);
   if (auto dxgi = g->device.as<IDXGIDevice>()) {
-    Com<IDXGIAdapter> adapter;
+    ComRef<IDXGIAdapter> adapter;
     DXGI_ADAPTER_DESC desc{};
     if (SUCCEEDED(dxgi->GetAdapter(adapter.out())) && SUCCEEDED(adapter->GetDesc(&desc))) {
       g->adapter.name = unicode::to_utf8(desc.Description);
@@ -212,7 +212,7 @@ bool GpuRenderer::finish(std::string& error) {
   Impl& g = *impl_;
   if (!g.check_device(error)) return false;
   D3D11_QUERY_DESC qd{D3D11_QUERY_EVENT, 0};
-  Com<ID3D11Query> query;
+  ComRef<ID3D11Query> query;
   if (failed(g.device->CreateQuery(&qd, query.out()), "CreateQuery", error)) return false;
   g.context->End(query.get());
   BOOL done = FALSE;
@@ -252,8 +252,8 @@ bool GpuRenderer::attach(void* window, std::string& error) {
   Impl& g = *impl_;
   const HWND hwnd = static_cast<HWND>(window);
   auto dxgi = g.device.as<IDXGIDevice>();
-  Com<IDXGIAdapter> adapter;
-  Com<IDXGIFactory2> factory;
+  ComRef<IDXGIAdapter> adapter;
+  ComRef<IDXGIFactory2> factory;
   if (!dxgi) {
     error = "the device has no IDXGIDevice";
     return false;
@@ -324,7 +324,7 @@ bool GpuRenderer::present(std::span<const IRect> damage, std::string& error) {
   for (const auto& older : g.presented) copy.insert(copy.end(), older.begin(), older.end());
   copy = merge_damage(std::move(copy));
 
-  Com<ID3D11Texture2D> back;
+  ComRef<ID3D11Texture2D> back;
   if (failed(g.swap_chain->GetBuffer(0, __uuidof(ID3D11Texture2D), reinterpret_cast<void**>(back.out())),
              "IDXGISwapChain::GetBuffer", error))
     return false;

@@ -7,24 +7,26 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gpu/com_ptr.hpp"
 #include "gpu/d3d_api.hpp"
 #include "gpu/glyph_atlas.hpp"
 #include "gpu/gpu_renderer.hpp"
 #include "gpu/shaders.hpp"
 #include "render/draw.hpp"
+#include "win32_floor/com_ref.hpp"
 
 namespace gui::gpu {
 
+using win32_floor::ComRef;
+
 struct RenderTarget {
-  Com<ID3D11Texture2D> texture;
-  Com<ID3D11RenderTargetView> view;
-  Com<ID3D11ShaderResourceView> shader_view;
+  ComRef<ID3D11Texture2D> texture;
+  ComRef<ID3D11RenderTargetView> view;
+  ComRef<ID3D11ShaderResourceView> shader_view;
 };
 
 struct CachedTexture {
-  Com<ID3D11Texture2D> texture;
-  Com<ID3D11ShaderResourceView> view;
+  ComRef<ID3D11Texture2D> texture;
+  ComRef<ID3D11ShaderResourceView> view;
   int width = 0, height = 0;
   std::uint64_t used = 0;
 };
@@ -34,31 +36,31 @@ struct GpuRenderer::Impl {
 
   const FontBook& fonts;
   D3dApi api;
-  Com<ID3D11Device> device;
-  Com<ID3D11DeviceContext> context;
+  ComRef<ID3D11Device> device;
+  ComRef<ID3D11DeviceContext> context;
   D3D_FEATURE_LEVEL level{};
   AdapterInfo adapter;
 
-  Com<ID3D11VertexShader> vertex_shader;
-  Com<ID3D11PixelShader> pixel_shader;
-  Com<ID3D11InputLayout> layout;
-  Com<ID3D11Buffer> constants;
-  Com<ID3D11BlendState> blend;
-  Com<ID3D11BlendState> replace;  // writes the source as it is: clears part of a target
-  Com<ID3D11RasterizerState> rasterizer;
-  Com<ID3D11SamplerState> linear, nearest;
-  Com<ID3D11Buffer> vertices;
+  ComRef<ID3D11VertexShader> vertex_shader;
+  ComRef<ID3D11PixelShader> pixel_shader;
+  ComRef<ID3D11InputLayout> layout;
+  ComRef<ID3D11Buffer> constants;
+  ComRef<ID3D11BlendState> blend;
+  ComRef<ID3D11BlendState> replace;  // writes the source as it is: clears part of a target
+  ComRef<ID3D11RasterizerState> rasterizer;
+  ComRef<ID3D11SamplerState> linear, nearest;
+  ComRef<ID3D11Buffer> vertices;
   std::size_t vertex_capacity = 0;
 
   int width = 0, height = 0;
   RenderTarget frame;
   std::deque<RenderTarget> layers;  // deque: pointers to them stay valid while more are made
-  Com<ID3D11Texture2D> staging;
+  ComRef<ID3D11Texture2D> staging;
   bool frame_complete = false;  // the last render finished: its pixels may be kept
 
   static constexpr int kAtlasSize = 2048;
-  Com<ID3D11Texture2D> atlas_texture;
-  Com<ID3D11ShaderResourceView> atlas_view;
+  ComRef<ID3D11Texture2D> atlas_texture;
+  ComRef<ID3D11ShaderResourceView> atlas_view;
   GlyphAtlas atlas{kAtlasSize};
   GlyphCache glyphs;
   TextCache texts;
@@ -69,7 +71,7 @@ struct GpuRenderer::Impl {
   // The swap chain's buffers take turns: the one filled for a present last showed the frame of
   // kChainBuffers presents before, so it gets what changed since then and keeps the rest.
   static constexpr int kChainBuffers = 2;
-  Com<IDXGISwapChain1> swap_chain;
+  ComRef<IDXGISwapChain1> swap_chain;
   HWND hwnd = nullptr;
   int chain_width = 0, chain_height = 0;
   int buffers_filled = 0;                     // buffers holding a whole frame, up to kChainBuffers

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "gpu/com_ptr.hpp"
+#include "win32_floor/com_ref.hpp"
 
 namespace gui::gpu {
+
+using win32_floor::ComRef;
 
 namespace {
 
@@ -101,7 +103,7 @@ float4 ps_main(VOut i) : SV_Target {
 
 Expected<std::vector<unsigned char>, std::string> compile_one(const D3dApi& api, std::string_view source,
                                                               const char* entry, const char* target) {
-  Com<ID3DBlob> code, messages;
+  ComRef<ID3DBlob> code, messages;
   const HRESULT hr = api.compile(source.data(), source.size(), "toolkit.hlsl", nullptr, nullptr, entry, target,
                                  D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, code.out(), messages.out());
   if (FAILED(hr) || !code) {

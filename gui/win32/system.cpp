@@ -1,7 +1,5 @@
 #include "win32/system.hpp"
 
-#include "unicode/utf.hpp"
-
 #include <cstdio>
 
 namespace gui::win32 {
@@ -47,19 +45,6 @@ constexpr DWORD kWindowCornerPreference = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
 constexpr int kCornerRound = 2;                // DWMWCP_ROUND
 
 }  // namespace
-
-std::string error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", n);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
-    text.pop_back();
-  std::string out = unicode::to_utf8(text);
-  if (out.empty()) out = "system error";
-  return out + " (" + std::to_string(code) + ")";
-}
 
 void enable_per_monitor_dpi() {
   using Fn = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);

@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "win32_floor/system_message.hpp"
+
 namespace gui::win32 {
 
-// The system's text for an error code (GetLastError()), in UTF-8, without the line break.
-std::string error_text(DWORD code);
+// The system's text for an error code (GetLastError()).
+using win32_floor::error_text;
 
 // Makes the process per-monitor DPI aware (v2) unless its manifest already did.
 void enable_per_monitor_dpi();

@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "files/win_path.hpp"
 #include "fonts/fonts.hpp"
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
 #include "install/install_request.hpp"
 #include "install/run_step.hpp"
 #include "install/uninstall.hpp"
-#include "install/win_path.hpp"
 #include "main/program.hpp"
 #include "unicode/utf.hpp"
 #include "win32/run.hpp"
@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using Clock = std::chrono::steady_clock;
 using Task = gui::Task<Message>;
 

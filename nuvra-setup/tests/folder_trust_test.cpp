@@ -4,18 +4,19 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/install_dir_access.hpp"
 #include "install/private_temp.hpp"
 #include "install/temp_parent.hpp"
-#include "install/win_path.hpp"
 #include "open_to_everyone.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using test_support::EnvGuard;
 using test_support::TempDir;

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
+#include "files/win_path.hpp"
 #include "install/env.hpp"
 #include "install/install_dir.hpp"
-#include "install/win_path.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 

@@ -5,10 +5,10 @@
 
 #include <set>
 
+#include "files/file_io.hpp"
 #include "folder_link.hpp"
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/install_dir.hpp"
 #include "install/payload_sizes.hpp"
@@ -17,6 +17,7 @@
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using test_support::TempDir;
 

@@ -18,6 +18,7 @@
 #include "payload_sources.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/private_temp.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using test_support::read_file;
 using test_support::TempDir;

@@ -6,11 +6,12 @@
 #include <future>
 #include <thread>
 
+#include "files/win_path.hpp"
 #include "install/process.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/install_dir.hpp"
 #include "install/process.hpp"
 #include "install/reg_file.hpp"
@@ -10,6 +10,7 @@
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using test_support::TempDir;
 

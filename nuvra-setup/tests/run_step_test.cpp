@@ -8,17 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
+#include "folder_link.hpp"
 #include "install/install_request.hpp"
 #include "install/reg_file.hpp"
 #include "install/run_step.hpp"
-#include "folder_link.hpp"
 #include "open_to_everyone.hpp"
 #include "settings/settings.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using namespace test_support;
 namespace fs = std::filesystem;
 using unicode::to_utf8;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/shortcut_script.hpp"
 #include "install/shortcuts_step.hpp"
@@ -16,6 +16,7 @@
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using namespace test_support;
 namespace fs = std::filesystem;
 using unicode::to_utf8;

@@ -10,21 +10,21 @@
 #include <thread>
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "folder_link.hpp"
 #include "install/env.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/ps_quote.hpp"
 #include "install/shell_link.hpp"
 #include "install/shortcut_script.hpp"
 #include "install/shortcut_spec.hpp"
-#include "install/win_error.hpp"
-#include "folder_link.hpp"
 #include "link_reader.hpp"
 #include "ps_script_reader.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 namespace fs = std::filesystem;
 using unicode::to_utf8;
 using unicode::to_wide;
@@ -332,12 +332,4 @@ TEST(ComLinks, ThreadInAnotherApartment) {
   EXPECT_EQ(again, S_FALSE);
   EXPECT_EQ(result, S_OK);
   for (const auto& l : links) EXPECT_TRUE(fs::exists(l.link));
-}
-
-TEST(ComErrorText, MessageAndCode) {
-  const std::string known = com_error_text(static_cast<std::int32_t>(0x80070005));  // access denied
-  EXPECT_EQ(known, io_error_string({5, std::system_category()}) + " (0x80070005)");
-  EXPECT_GT(known.size(), std::string(" (0x80070005)").size());
-  EXPECT_EQ(com_error_text(static_cast<std::int32_t>(0x8FFF1234)), "0x8FFF1234");
-  EXPECT_NE(com_error_text(static_cast<std::int32_t>(0x80004005)).find("(0x80004005)"), std::string::npos);
 }

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "files/win_path.hpp"
 #include "headless/simulator.hpp"
-#include "install/win_path.hpp"
 #include "main/state.hpp"
 #include "main/view.hpp"
 #include "main/window_size.hpp"
@@ -19,6 +19,8 @@
 #include "testing/test_fonts.hpp"
 
 namespace nuvra_setup::views_test {
+
+namespace win_path = nuvra_core::files::win_path;
 
 using test_support::TempDir;
 

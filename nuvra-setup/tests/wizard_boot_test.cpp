@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "main/artwork.hpp"
 #include "main/state.hpp"
@@ -18,6 +18,7 @@
 #include "wizard_tasks.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using namespace wizard_test;
 using nuvra_core::ALL_APPS;
 using nuvra_ui::rgb8;

@@ -6,18 +6,19 @@
 #include <filesystem>
 #include <thread>
 
+#include "files/win_path.hpp"
+#include "folder_link.hpp"
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
-#include "install/win_path.hpp"
 #include "main/engine_calls.hpp"
 #include "main/pages.hpp"
 #include "main/state.hpp"
-#include "folder_link.hpp"
 #include "test_support.hpp"
 #include "unicode/utf.hpp"
 #include "wizard_tasks.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using namespace wizard_test;
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/win_path.hpp"
 #include "install/install_dir.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "main/install_driving.hpp"
 #include "main/state.hpp"
@@ -19,6 +19,7 @@
 #include "wizard_tasks.hpp"
 
 using namespace nuvra_setup;
+using namespace nuvra_core::files;
 using namespace wizard_test;
 using nuvra_core::ALL_APPS;
 namespace fs = std::filesystem;

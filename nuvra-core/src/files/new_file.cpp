@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
+#include "win32_floor/file_identity.hpp"
+#include "win32_floor/write_all.hpp"
 
 namespace nuvra_core::files {
 
@@ -21,7 +24,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ULONG kNoFollow = FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT;
 
 std::error_code win_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
-std::error_code last_error() { return win_error(GetLastError()); }
 
 // The "\\?\" form that GetFinalPathNameByHandle gives, as the plain form a path is written in.
 std::wstring plain_form(std::wstring path) {
@@ -66,8 +68,8 @@ const NtCalls& nt() {
 DWORD error_of(NTSTATUS status) { return nt().status_to_error ? nt().status_to_error(status) : ERROR_GEN_FAILURE; }
 
 // `name` in the folder of `root`, opened or made by the system's own call, which alone finds a name
-// from a folder handle.
-HANDLE open_relative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
+// from a folder handle. Empty on failure, with the system's error in `error`.
+win32_floor::Handle open_relative(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition,
                      ULONG options, DWORD& error) {
   UNICODE_STRING text{};
   text.Buffer = const_cast<wchar_t*>(name.data());
@@ -79,15 +81,15 @@ HANDLE open_relative(HANDLE root, std::wstring_view name, ACCESS_MASK access, UL
   HANDLE h = nullptr;
   if (!nt().create_file) {
     error = ERROR_CALL_NOT_IMPLEMENTED;
-    return INVALID_HANDLE_VALUE;
+    return {};
   }
   const NTSTATUS status = nt().create_file(&h, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL,
                                        share, disposition, options | kNoFollow, nullptr, 0);
   if (status < 0) {
     error = error_of(status);
-    return INVALID_HANDLE_VALUE;
+    return {};
   }
-  return h;
+  return win32_floor::Handle(h);
 }
 
 bool taken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -158,35 +160,15 @@ void delete_through(HANDLE file) {
 
 // ---- OpenFolder
 
-OpenFolder::~OpenFolder() { close(); }
-
-OpenFolder::OpenFolder(OpenFolder&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
-
-OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, nullptr);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-void OpenFolder::close() {
-  if (handle_) CloseHandle(std::exchange(handle_, nullptr));
-}
-
 bool OpenFolder::still_at_its_path() const {
   if (!handle_ || link_on_path(path_)) return false;
-  const HANDLE now = CreateFileW(full_path(path_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (now == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION there{}, held{};
-  const bool ok = GetFileInformationByHandle(now, &there) && GetFileInformationByHandle(handle_, &held);
-  CloseHandle(now);
-  return ok && !(there.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-         there.dwVolumeSerialNumber == held.dwVolumeSerialNumber && there.nFileIndexHigh == held.nFileIndexHigh &&
-         there.nFileIndexLow == held.nFileIndexLow;
+  const win32_floor::Handle now(CreateFileW(full_path(path_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                            nullptr));
+  if (!now) return false;
+  const auto there = win32_floor::file_facts(now.get());
+  const auto held = win32_floor::file_id(handle_.get());
+  return there && held && !(there->attributes & FILE_ATTRIBUTE_REPARSE_POINT) && there->id == *held;
 }
 
 std::error_code open_folder(const fs::path& path, OpenFolder& folder) {
@@ -201,7 +183,7 @@ std::error_code open_folder(const fs::path& path, OpenFolder& folder) {
     const DWORD error = GetLastError();
     return win_error(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error);
   }
-  folder.handle_ = h;
+  folder.handle_.reset(h);
   folder.path_ = path;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h, &info)) {
@@ -227,16 +209,16 @@ std::error_code open_folder(const fs::path& path, OpenFolder& folder) {
 NewFile::~NewFile() { abandon(); }
 
 NewFile::NewFile(NewFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      root_(std::exchange(other.root_, nullptr)),
+    : handle_(std::move(other.handle_)),
+      root_(std::move(other.root_)),
       rename_to_(std::move(other.rename_to_)),
       flush_(other.flush_) {}
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept {
   if (this != &other) {
     abandon();
-    handle_ = std::exchange(other.handle_, nullptr);
-    root_ = std::exchange(other.root_, nullptr);
+    handle_ = std::move(other.handle_);
+    root_ = std::move(other.root_);
     rename_to_ = std::move(other.rename_to_);
     flush_ = other.flush_;
   }
@@ -246,23 +228,15 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
 void NewFile::abandon() {
   if (handle_) {
     // Deleted through its own handle: only the file made here can be hit.
-    delete_through(handle_);
-    CloseHandle(std::exchange(handle_, nullptr));
+    delete_through(handle_.get());
+    handle_.reset();
   }
-  if (root_) CloseHandle(std::exchange(root_, nullptr));
+  root_.reset();
 }
 
 std::error_code NewFile::write(std::span<const std::uint8_t> bytes) {
   if (!handle_) return win_error(ERROR_INVALID_HANDLE);
-  while (!bytes.empty()) {
-    const DWORD piece = static_cast<DWORD>(std::min(bytes.size(), kPiece));
-    DWORD written = 0;
-    if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) return last_error();
-    // Success without progress would repeat for ever.
-    if (written == 0) return win_error(ERROR_WRITE_FAULT);
-    bytes = bytes.subspan(written);
-  }
-  return {};
+  return win32_floor::write_all(handle_.get(), bytes);
 }
 
 std::error_code NewFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -273,7 +247,7 @@ std::error_code NewFile::write_at(std::uint64_t offset, std::span<const std::uin
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
-    if (!WriteFile(handle_, bytes.data(), piece, &written, &at)) return last_error();
+    if (!WriteFile(handle_.get(), bytes.data(), piece, &written, &at)) return last_error();
     if (written == 0) return win_error(ERROR_WRITE_FAULT);
     bytes = bytes.subspan(written);
     offset += written;
@@ -286,14 +260,15 @@ std::error_code NewFile::finish() {
   if (!rename_to_.empty()) {
     // A file that replaces its name whole is on disk before the name moves, so that the name never
     // holds one cut short.
-    if ((flush_ && !FlushFileBuffers(handle_)) || !rename_through(handle_, root_, rename_to_)) {
+    if ((flush_ && !FlushFileBuffers(handle_.get())) || !rename_through(handle_.get(), root_.get(), rename_to_)) {
       const auto error = last_error();
       abandon();
       return error;
     }
   }
-  if (root_) CloseHandle(std::exchange(root_, nullptr));
-  if (!CloseHandle(std::exchange(handle_, nullptr))) return last_error();
+  root_.reset();
+  // Closed here rather than by its owner: a close that fails is a write that may not have happened.
+  if (!CloseHandle(handle_.release())) return last_error();
   return {};
 }
 
@@ -301,7 +276,7 @@ std::error_code NewFile::finish_as(const fs::path& name) {
   if (!handle_ || root_) return win_error(ERROR_INVALID_HANDLE);
   // Written beside its own name: it takes that name first, replacing what held it (a link, an
   // earlier file), so that a failure below leaves nothing there.
-  if (!rename_to_.empty() && !rename_through(handle_, nullptr, rename_to_)) {
+  if (!rename_to_.empty() && !rename_through(handle_.get(), nullptr, rename_to_)) {
     const auto error = last_error();
     abandon();
     return error;
@@ -319,19 +294,15 @@ std::error_code create_new_file(const fs::path& path, NewFile& file, NewFileAt a
   };
   DWORD first = ERROR_FILE_EXISTS;
   if (at == NewFileAt::NameWhenFree) {
-    const HANDLE h = create(path.native());
-    if (h != INVALID_HANDLE_VALUE) {
-      file.handle_ = h;
-      return {};
-    }
+    file.handle_.reset(create(path.native()));
+    if (file.handle_) return {};
     first = GetLastError();
     if (!taken(first)) return win_error(first);
   }
   // Something holds the name (an earlier file, a link, a folder), or may: the bytes go beside it.
   for (unsigned attempt = 0; attempt < 16; ++attempt) {
-    const HANDLE h = create(sibling_name(path.native(), fresh_number(attempt)));
-    if (h != INVALID_HANDLE_VALUE) {
-      file.handle_ = h;
+    file.handle_.reset(create(sibling_name(path.native(), fresh_number(attempt))));
+    if (file.handle_) {
       file.rename_to_ = nt_path(path);
       return {};
     }
@@ -344,12 +315,11 @@ std::error_code create_new_file(const fs::path& path, NewFile& file, NewFileAt a
 std::error_code create_new_file(const OpenFolder& folder, std::wstring_view name, NewFile& file, NewFileAt at) {
   file = NewFile();
   if (!folder.is_open()) return win_error(ERROR_INVALID_HANDLE);
-  HANDLE root = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), folder.handle(), GetCurrentProcess(), &root, 0, FALSE,
+  if (!DuplicateHandle(GetCurrentProcess(), folder.handle(), GetCurrentProcess(), file.root_.out(), 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
     return last_error();
   }
-  file.root_ = root;
+  const HANDLE root = file.root_.get();
   file.flush_ = at == NewFileAt::Beside;
   const auto create = [root](std::wstring_view entry, DWORD& error) {
     return open_relative(root, entry, GENERIC_WRITE | DELETE, FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE,
@@ -357,10 +327,9 @@ std::error_code create_new_file(const OpenFolder& folder, std::wstring_view name
   };
   DWORD first = ERROR_FILE_EXISTS;
   if (at == NewFileAt::NameWhenFree) {
-    const HANDLE h = create(name, first);
-    if (h != INVALID_HANDLE_VALUE) {
-      file.handle_ = h;
-      CloseHandle(std::exchange(file.root_, nullptr));
+    file.handle_ = create(name, first);
+    if (file.handle_) {
+      file.root_.reset();
       return {};
     }
     if (!taken(first)) {
@@ -370,9 +339,8 @@ std::error_code create_new_file(const OpenFolder& folder, std::wstring_view name
   }
   for (unsigned attempt = 0; attempt < 16; ++attempt) {
     DWORD error = 0;
-    const HANDLE h = create(sibling_name(name, fresh_number(attempt)), error);
-    if (h != INVALID_HANDLE_VALUE) {
-      file.handle_ = h;
+    file.handle_ = create(sibling_name(name, fresh_number(attempt)), error);
+    if (file.handle_) {
       file.rename_to_ = name;
       return {};
     }
@@ -404,48 +372,33 @@ bool is_sibling_name(std::wstring_view file_name, std::wstring_view name) {
 
 std::error_code entry_attributes(const OpenFolder& folder, std::wstring_view name, std::uint32_t& attributes) {
   DWORD error = 0;
-  const HANDLE h = open_relative(static_cast<HANDLE>(folder.handle()), name, FILE_READ_ATTRIBUTES, kShareAll,
-                                 FILE_OPEN, 0, error);
-  if (h == INVALID_HANDLE_VALUE) return win_error(error);
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool ok = GetFileInformationByHandle(h, &info);
-  const auto failed = last_error();
-  CloseHandle(h);
-  if (!ok) return failed;
-  attributes = info.dwFileAttributes;
+  const auto h = open_relative(folder.handle(), name, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
+  if (!h) return win_error(error);
+  const auto facts = win32_floor::file_facts(h.get());
+  if (!facts) return last_error();
+  attributes = facts->attributes;
   return {};
 }
 
-std::error_code open_plain_file_for_writing(const OpenFolder& folder, std::wstring_view name, void*& handle) {
-  handle = nullptr;
+std::error_code open_plain_file_for_writing(const OpenFolder& folder, std::wstring_view name,
+                                            win32_floor::Handle& handle) {
+  handle.reset();
   DWORD error = 0;
-  const HANDLE h = open_relative(static_cast<HANDLE>(folder.handle()), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES,
-                                 kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
-  if (h == INVALID_HANDLE_VALUE) return win_error(error);
-  if (!is_plain_entry(h, folder, name)) {
-    CloseHandle(h);
-    return win_error(kStoppedOnLink);
-  }
-  handle = h;
+  auto h = open_relative(folder.handle(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE, error);
+  if (!h) return win_error(error);
+  if (!is_plain_entry(h.get(), folder, name)) return win_error(kStoppedOnLink);
+  handle = std::move(h);
   return {};
-}
-
-void close_handle(void* handle) {
-  if (handle) CloseHandle(static_cast<HANDLE>(handle));
 }
 
 bool delete_plain_file_in(const OpenFolder& folder, std::wstring_view name) {
   DWORD error = 0;
-  const HANDLE h = open_relative(static_cast<HANDLE>(folder.handle()), name, DELETE | FILE_READ_ATTRIBUTES,
-                                 kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool deleted = false;
-  if (is_plain_entry(h, folder, name)) {
-    FILE_DISPOSITION_INFO remove{TRUE};
-    deleted = SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
-  }
-  CloseHandle(h);
-  return deleted;
+  const auto h = open_relative(folder.handle(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                               FILE_NON_DIRECTORY_FILE, error);
+  if (!h || !is_plain_entry(h.get(), folder, name)) return false;
+  FILE_DISPOSITION_INFO remove{TRUE};
+  return SetFileInformationByHandle(h.get(), FileDispositionInfo, &remove, sizeof remove);
 }
 
 }  // namespace nuvra_core::files

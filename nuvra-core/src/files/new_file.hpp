@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "win32_floor/handle.hpp"
+
 // New files for a program that writes, elevated, into folders that someone else may prepare: a
 // file is always made new, so that neither a link nor an earlier file at its name is ever written
 // through, and it takes its name by a rename through its own open handle, which replaces whatever
@@ -19,13 +21,8 @@ inline constexpr int kStoppedOnLink = 681;
 // names below it are found from the handle, wherever its path may lead later.
 class OpenFolder {
  public:
-  OpenFolder() = default;
-  ~OpenFolder();
-  OpenFolder(OpenFolder&& other) noexcept;
-  OpenFolder& operator=(OpenFolder&& other) noexcept;
-
-  bool is_open() const { return handle_ != nullptr; }
-  void* handle() const { return handle_; }
+  bool is_open() const { return static_cast<bool>(handle_); }
+  void* handle() const { return handle_.get(); }
   const std::filesystem::path& path() const { return path_; }
   // Its path still leads to this very folder, not through a link nor to another folder: checked
   // before a file is made or renamed there, since some systems (Wine) still act on a file by its
@@ -35,8 +32,7 @@ class OpenFolder {
   friend std::error_code open_folder(const std::filesystem::path& path, OpenFolder& folder);
 
  private:
-  void close();
-  void* handle_ = nullptr;
+  win32_floor::Handle handle_;
   std::filesystem::path path_;
 };
 
@@ -81,8 +77,8 @@ class NewFile {
 
  private:
   void abandon();
-  void* handle_ = nullptr;
-  void* root_ = nullptr;    // a folder handle of its own when the rename is relative to it
+  win32_floor::Handle handle_;
+  win32_floor::Handle root_;  // a folder handle of its own when the rename is relative to it
   std::wstring rename_to_;  // the name `finish` renames onto: the system's full form, or relative to root_
   bool flush_ = false;
 };
@@ -103,10 +99,10 @@ bool is_sibling_name(std::wstring_view file_name, std::wstring_view name);
 std::error_code entry_attributes(const OpenFolder& folder, std::wstring_view name, std::uint32_t& attributes);
 
 // Opens the entry `name` in the open folder for rewriting in place when it is a plain file that is
-// that very entry (not a link, not what a link leads to). The handle is closed by the caller with
-// close_handle. ERROR_FILE_NOT_FOUND when absent, kStoppedOnLink when not plain.
-std::error_code open_plain_file_for_writing(const OpenFolder& folder, std::wstring_view name, void*& handle);
-void close_handle(void* handle);
+// that very entry (not a link, not what a link leads to). ERROR_FILE_NOT_FOUND when absent,
+// kStoppedOnLink when not plain.
+std::error_code open_plain_file_for_writing(const OpenFolder& folder, std::wstring_view name,
+                                            win32_floor::Handle& handle);
 
 // Deletes the entry `name` in the open folder when it is a plain file; links and folders stay.
 // False when nothing was deleted.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "win32_floor/handle.hpp"
+
 namespace nuvra_core::files {
 
 namespace fs = std::filesystem;
@@ -66,11 +68,10 @@ bool is_plain_file_at(void* handle, const fs::path& path) {
   // Where links are not shown as such (Wine shows a host link to a file as the file itself), the
   // handle's own path still tells: it must be the named entry in the named folder. Where no such
   // path can be had (some network shares), the attributes above decide.
-  HANDLE parent = CreateFileW(fs::path(full_path(path)).parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (parent == INVALID_HANDLE_VALUE) return false;
-  const std::wstring folder = final_path(parent);
-  CloseHandle(parent);
+  const win32_floor::Handle parent(CreateFileW(fs::path(full_path(path)).parent_path().c_str(), FILE_READ_ATTRIBUTES,
+                                               kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!parent) return false;
+  const std::wstring folder = final_path(parent.get());
   const std::wstring file = final_path(h);
   const std::wstring name = path.filename().native();
   if (folder.empty() || file.empty()) return true;
@@ -83,14 +84,15 @@ bool is_plain_file_at(void* handle, const fs::path& path) {
 }
 
 PlainDelete delete_plain_file(const fs::path& path) {
-  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, kEntryItself, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return PlainDelete::Absent;
-  const bool plain = is_plain_file_at(h, path);
+  win32_floor::Handle h(
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, kEntryItself, nullptr));
+  if (!h) return PlainDelete::Absent;
+  const bool plain = is_plain_file_at(h.get(), path);
   // Windows deletes by name the entry itself, a link included, and never a folder: an entry
   // swapped in after the look above is no worse off.
   const bool deleted = plain && DeleteFileW(path.c_str());
   const DWORD error = GetLastError();
-  CloseHandle(h);
+  h.reset();
   if (!plain) return PlainDelete::NotPlain;
   if (deleted) return PlainDelete::Deleted;
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PlainDelete::Absent : PlainDelete::InUse;

@@ -7,11 +7,15 @@
 #include <span>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/new_file.hpp"
 #include "files/no_follow.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
 #include "unicode/utf.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/system_message.hpp"
+#include "win32_floor/write_all.hpp"
 
 namespace nuvra_core::settings_detail {
 
@@ -21,42 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DWORD kChunk = 1u << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::string system_message(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", length);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "Windows error " + std::to_string(code);
-  return unicode::to_utf8(text);
-}
 
 IoError os_error(DWORD code) { return system_io_error(code); }
 
-bool is_folder(const fs::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool write_all(HANDLE file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kChunk));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
-
-// The error of a write that failed; a write that took no bytes reports none of its own.
-DWORD write_error() {
-  const DWORD error = GetLastError();
-  return error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error;
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 IoError os_error(const std::error_code& error) { return os_error(static_cast<DWORD>(error.value())); }
@@ -66,15 +40,18 @@ IoError os_error(const std::error_code& error) { return os_error(static_cast<DWO
 std::optional<std::optional<IoError>> rewrite_in_place(const files::OpenFolder& folder, std::wstring_view name,
                                                        std::string_view bytes, DWORD refusal) {
   if (refusal != ERROR_ACCESS_DENIED && refusal != ERROR_SHARING_VIOLATION) return std::nullopt;
-  void* opened = nullptr;
-  if (files::open_plain_file_for_writing(folder, name, opened)) return std::nullopt;
-  const HANDLE file = static_cast<HANDLE>(opened);
+  win32_floor::Handle file;
+  if (files::open_plain_file_for_writing(folder, name, file)) return std::nullopt;
   std::optional<IoError> result;
-  if (!write_all(file, bytes) || !SetEndOfFile(file) || !FlushFileBuffers(file)) result = os_error(write_error());
-  files::close_handle(opened);
+  if (const auto error = win32_floor::write_all(file.get(), as_bytes(bytes))) {
+    result = os_error(error);
+  } else if (!SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) {
+    result = os_error(GetLastError());
+  }
+  file.reset();
   log::write(log::kSettingsTarget, log::Level::Debug,
              unicode::to_utf8((folder.path() / std::wstring(name)).wstring()) + ": replace refused (" +
-                 system_message(refusal) + "), rewritten in place" + (result ? " and failed: " + result->text : ""));
+                 win32_floor::error_text(refusal) + "), rewritten in place" + (result ? " and failed: " + result->text : ""));
   return result;
 }
 
@@ -98,20 +75,16 @@ void remove_save_leftovers(const files::OpenFolder& folder) {
 
 IoError system_io_error(std::uint32_t code) {
   return IoError{IoErrorKind::System, std::error_code(static_cast<int>(code), std::system_category()),
-                 system_message(code)};
+                 win32_floor::error_text(code)};
 }
 
 std::variant<std::string, Unreadable, TooLarge> read_file(const fs::path& file) {
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return Unreadable{};
+  const win32_floor::Handle handle(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return Unreadable{};
   LARGE_INTEGER size{};
-  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
-    CloseHandle(handle);
-    return Unreadable{};
-  }
+  if (GetFileType(handle.get()) != FILE_TYPE_DISK || !GetFileSizeEx(handle.get(), &size)) return Unreadable{};
   if (static_cast<std::uint64_t>(size.QuadPart) > kMaxSettingsFileBytes) {
-    CloseHandle(handle);
     return TooLarge{static_cast<std::uint64_t>(size.QuadPart)};
   }
   // Read to the end rather than to the size seen at the start, the apps may be writing; but never
@@ -121,18 +94,11 @@ std::variant<std::string, Unreadable, TooLarge> read_file(const fs::path& file) 
   std::string chunk(64 * 1024, '\0');
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(handle, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
-      CloseHandle(handle);
-      return Unreadable{};
-    }
+    if (!ReadFile(handle.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) return Unreadable{};
     if (read == 0) break;
     content.append(chunk.data(), read);
-    if (content.size() > kMaxSettingsFileBytes) {
-      CloseHandle(handle);
-      return TooLarge{content.size()};
-    }
+    if (content.size() > kMaxSettingsFileBytes) return TooLarge{content.size()};
   }
-  CloseHandle(handle);
   return content;
 }
 
@@ -146,7 +112,7 @@ std::optional<IoError> create_folders(const fs::path& folder) {
     if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
     error = GetLastError();
   }
-  if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return std::nullopt;
+  if (error == ERROR_ALREADY_EXISTS && files::is_folder(folder)) return std::nullopt;
   return os_error(error);
 }
 
@@ -167,7 +133,7 @@ std::optional<IoError> write_file_replacing(const files::OpenFolder& folder, std
   if (swapped()) return os_error(files::kStoppedOnLink);
   files::NewFile file;
   if (const auto error = files::create_new_file(folder, name, file, files::NewFileAt::Beside)) return os_error(error);
-  if (const auto error = file.write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+  if (const auto error = file.write(as_bytes(bytes))) {
     return os_error(error);  // the temporary file goes with `file`
   }
   if (swapped()) return os_error(files::kStoppedOnLink);

@@ -7,29 +7,26 @@
 
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/folder_trust.hpp"
 #include "install/install_dir.hpp"
 #include "install/install_dir_access.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
-#include "install/win_path.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace nuvra_setup {
 
-namespace {
+using namespace nuvra_core::files;
 
-constexpr int kStoppedOnLink = 681;  // ERROR_STOPPED_ON_SYMLINK, not in every SDK's headers
+namespace {
 
 constexpr DWORD kWriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
                                FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                GENERIC_ALL | MAXIMUM_ALLOWED;
 
-struct LocalMemory {
-  void* p = nullptr;
-  ~LocalMemory() {
-    if (p) LocalFree(p);
-  }
-};
+using win32_floor::LocalMemory;
 
 // Nothing in it that the install did not put there (an empty folder included).
 bool holds_only_suite_files_or_nothing(const std::filesystem::path& folder) {
@@ -101,10 +98,11 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
   if (!is_folder(folder)) return made_error;
 
   // It was there: by handle from here on, and never through a link put there since the check.
-  const HANDLE h = CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const win32_floor::Handle held(CreateFileW(folder.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!held) return last_error();
+  const HANDLE h = held.get();
   std::error_code error;
   BY_HANDLE_FILE_INFORMATION info{};
   LocalMemory current;
@@ -136,7 +134,6 @@ std::error_code create_install_dir(const std::filesystem::path& folder) {
         break;
     }
   }
-  CloseHandle(h);
   return error;
 }
 

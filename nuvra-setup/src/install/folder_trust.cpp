@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include "texts/texts.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace nuvra_setup {
 
@@ -41,11 +42,8 @@ bool is_trusted_sid(void* sid, void* also) {
   if (also && EqualSid(sid, also)) return true;
   for (const wchar_t* text : {L"S-1-5-18", L"S-1-5-32-544",
                               L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", L"S-1-3-0"}) {
-    PSID trusted = nullptr;
-    if (!ConvertStringSidToSidW(text, &trusted)) continue;
-    const bool same = EqualSid(sid, trusted) != FALSE;
-    LocalFree(trusted);
-    if (same) return true;
+    win32_floor::LocalMemory trusted;
+    if (ConvertStringSidToSidW(text, &trusted.p) && EqualSid(sid, trusted.p)) return true;
   }
   return false;
 }

@@ -6,21 +6,24 @@
 #include <cmath>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/new_file.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/env.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/known_folders.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/registry_keys.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "settings/settings.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
+#include "win32_floor/file_identity.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 
@@ -78,28 +81,12 @@ std::size_t longest_written_name() {
   return std::max(longest, nuvra_core::kDefaultSettingsFileName.size());
 }
 
-struct FileId {
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> folder_id(const fs::path& folder) {
-  const HANDLE h = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool ok = GetFileInformationByHandle(h, &info) != FALSE;
-  CloseHandle(h);
-  if (!ok) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-}
-
 // The path, or one of its existing parents, is `folder` itself under another name (a short name,
 // a mapped drive, a link). A plain folder made at another moment than `folder` cannot be it, so
 // only links and folders made at the same moment are opened and compared by identity.
 bool inside_same_folder(const fs::path& path, const fs::path& folder) {
   const EntryByName wanted = entry_by_name(folder);
-  std::optional<std::optional<FileId>> target;  // opened on first need
+  std::optional<std::optional<win32_floor::FileId>> target;  // opened on first need
   for (std::optional<fs::path> at = path; at && !at->empty(); at = win_path::parent(*at)) {
     const EntryByName entry = entry_by_name(*at);
     if (entry.kind == EntryByName::Missing) continue;
@@ -107,9 +94,9 @@ bool inside_same_folder(const fs::path& path, const fs::path& folder) {
       if (!entry.folder) continue;
       if (wanted.kind == EntryByName::Plain && entry.created != wanted.created) continue;
     }
-    if (!target) target = folder_id(folder);
+    if (!target) target = win32_floor::file_id_at(folder);
     if (!*target) return false;
-    if (folder_id(*at) == **target) return true;
+    if (win32_floor::file_id_at(*at) == **target) return true;
   }
   return false;
 }
@@ -125,11 +112,6 @@ std::string body_text(const fs::path& path) {
     first = false;
   }
   return joined;
-}
-
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
 }
 
 std::wstring with_new_extension(std::string_view name) {
@@ -148,10 +130,10 @@ bool is_suite_file_name(std::wstring_view name) {
   names.push_back(unicode::to_wide(kShellExtensionFile));
   names.push_back(with_new_extension(kShellExtensionFile));
   for (const auto& known : names) {
-    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
+    if (same_text_ignoring_case(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   const std::wstring aside = unicode::to_wide(shell_extension_aside_prefix());
-  if (name.size() > aside.size() && same_name(name.substr(0, aside.size()), aside)) {
+  if (name.size() > aside.size() && same_text_ignoring_case(name.substr(0, aside.size()), aside)) {
     return name.substr(aside.size()).find_first_not_of(L"0123456789") == std::wstring_view::npos;
   }
   return false;
@@ -160,7 +142,7 @@ bool is_suite_file_name(std::wstring_view name) {
 bool is_icon_name(std::wstring_view name) {
   for (const auto& icon : ICON_FILES) {
     const std::wstring known = unicode::to_wide(icon.name);
-    if (same_name(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
+    if (same_text_ignoring_case(name, known) || nuvra_core::files::is_sibling_name(name, known)) return true;
   }
   return false;
 }
@@ -247,7 +229,7 @@ bool holds_only_suite_files(const fs::path& folder) {
     any = true;
     if (is_plain_file(entry)) return is_suite_file_name(entry.cFileName);
     if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !same_name(entry.cFileName, kIconsFolderName)) {
+        !same_text_ignoring_case(entry.cFileName, kIconsFolderName)) {
       return false;
     }
     return for_each_entry(icons, [](const WIN32_FIND_DATAW& icon) { return is_plain_file(icon) && is_icon_name(icon.cFileName); });

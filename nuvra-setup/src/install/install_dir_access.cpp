@@ -6,32 +6,26 @@
 
 #include <string>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/private_temp.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Handle {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
+using win32_floor::Handle;
 
-struct LocalMemory {
-  void* p = nullptr;
-  ~LocalMemory() {
-    if (p) LocalFree(p);
-  }
-};
+using win32_floor::LocalMemory;
 
 std::error_code system_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
 
@@ -48,10 +42,10 @@ DWORD read_descriptor(HANDLE h, LocalMemory& out) {
 }
 
 bool renamable(const fs::path& folder, bool drive_root, void* also_trusted) {
-  Handle entry{open_entry(folder, READ_CONTROL)};
-  if (entry.h == INVALID_HANDLE_VALUE) return true;
+  const Handle entry(open_entry(folder, READ_CONTROL));
+  if (!entry) return true;
   LocalMemory sd;
-  return read_descriptor(entry.h, sd) != ERROR_SUCCESS || lets_others_rename(sd.p, drive_root, also_trusted);
+  return read_descriptor(entry.get(), sd) != ERROR_SUCCESS || lets_others_rename(sd.p, drive_root, also_trusted);
 }
 
 struct Entry {
@@ -88,10 +82,10 @@ std::error_code reset_level(const fs::path& folder, void* security_descriptor, b
   if (!entries) return system_error(ERROR_ACCESS_DENIED);
   for (const Entry& entry : *entries) {
     const fs::path path = win_path::join(folder, fs::path(entry.name));
-    Handle h{open_entry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES)};
-    if (h.h == INVALID_HANDLE_VALUE) return last_error();
+    const Handle h(open_entry(path, READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES));
+    if (!h) return last_error();
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.h, &info)) return last_error();
+    if (!GetFileInformationByHandle(h.get(), &info)) return last_error();
     const bool is_folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     // A link, a folder the install does not make, or a file with a second name elsewhere on the
     // volume (whose list is not the install's to set) is foreign.
@@ -99,7 +93,7 @@ std::error_code reset_level(const fs::path& folder, void* security_descriptor, b
         (!is_folder && info.nNumberOfLinks != 1)) {
       return InstallDirRefusal::ForeignFiles;
     }
-    if (const auto error = set_owner_and_list(h.h, security_descriptor)) return error;
+    if (const auto error = set_owner_and_list(h.get(), security_descriptor)) return error;
     if (is_folder) {
       if (const auto error = reset_level(path, security_descriptor, false)) return error;
     }
@@ -111,20 +105,19 @@ std::error_code reset_level(const fs::path& folder, void* security_descriptor, b
 
 std::optional<std::vector<std::uint8_t>> elevated_user_sid() {
   if (!process_is_elevated()) return std::nullopt;
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
+  Handle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return std::nullopt;
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
   std::vector<std::uint8_t> buffer(size);
   std::optional<std::vector<std::uint8_t>> sid;
-  if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+  if (size && GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
     const PSID user = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
     if (IsValidSid(user)) {
       const auto* bytes = static_cast<const std::uint8_t*>(user);
       sid.emplace(bytes, bytes + GetLengthSid(user));
     }
   }
-  CloseHandle(token);
   return sid;
 }
 
@@ -156,10 +149,10 @@ bool entries_let_others_write(const fs::path& folder, void* also_trusted) {
   if (!entries) return true;
   for (const Entry& entry : *entries) {
     const fs::path path = win_path::join(folder, fs::path(entry.name));
-    Handle h{open_entry(path, READ_CONTROL)};
-    if (h.h == INVALID_HANDLE_VALUE) return true;
+    const Handle h(open_entry(path, READ_CONTROL));
+    if (!h) return true;
     LocalMemory sd;
-    if (read_descriptor(h.h, sd) != ERROR_SUCCESS || lets_others_write(sd.p, also_trusted)) return true;
+    if (read_descriptor(h.get(), sd) != ERROR_SUCCESS || lets_others_write(sd.p, also_trusted)) return true;
     if (entry.folder && is_icons(entry.name) && entries_let_others_write(path, also_trusted)) return true;
   }
   return false;

@@ -1,13 +1,15 @@
 #include "install/installed_apps.hpp"
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 std::optional<AppId> next_installed_app(std::span<const AppId>& apps, const std::filesystem::path& folder) {
   while (!apps.empty()) {

@@ -4,16 +4,18 @@
 
 #include <string>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
 #include "install/running_program.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "texts/clock.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

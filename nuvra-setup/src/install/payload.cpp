@@ -12,9 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -5,16 +5,18 @@
 
 #include <algorithm>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/icon_files.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/running_program.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

@@ -10,10 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/temp_parent.hpp"
+#include "win32_floor/file_identity.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/local_memory.hpp"
+#include "win32_floor/write_all.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 
@@ -21,47 +27,29 @@ using Fill = std::function<DWORD(HANDLE)>;
 
 constexpr int kNameTries = 4;
 
-struct FileId {
-  DWORD volume = 0, high = 0, low = 0;
-  bool operator==(const FileId&) const = default;
-};
-
-std::optional<FileId> file_id(HANDLE h, bool want_directory) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return std::nullopt;
-  if (((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != want_directory) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+// The identity of a handle to a plain folder (want_directory) or file; none for a link or the other kind.
+std::optional<win32_floor::FileId> file_id(HANDLE h, bool want_directory) {
+  const auto facts = win32_floor::file_facts(h);
+  if (!facts || (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  if (((facts->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != want_directory) return std::nullopt;
+  return facts->id;
 }
 
 DWORD write_all(HANDLE h, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_WRITE_FAULT;
-    bytes = bytes.subspan(written);
-  }
-  return ERROR_SUCCESS;
+  return static_cast<DWORD>(win32_floor::write_all(h, bytes).value());
 }
 
 DWORD copy_from(HANDLE out, const std::filesystem::path& source) {
-  HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return GetLastError();
+  const win32_floor::Handle in(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in) return GetLastError();
   std::vector<std::uint8_t> buffer(1u << 20);
-  DWORD error = ERROR_SUCCESS;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      error = GetLastError();
-      break;
-    }
-    if (got == 0) break;
-    if ((error = write_all(out, std::span(buffer.data(), got))) != ERROR_SUCCESS) break;
+    if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return GetLastError();
+    if (got == 0) return ERROR_SUCCESS;
+    if (const DWORD error = write_all(out, std::span(buffer.data(), got))) return error;
   }
-  CloseHandle(in);
-  return error;
 }
 
 // The path in the form the kernel takes: \??\C:\..., \??\UNC\server\share\...
@@ -175,12 +163,11 @@ bool is_private_folder_name(std::wstring_view name) {
 std::wstring_view restricted_folder_sddl() { return L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"; }
 
 bool process_is_elevated() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  win32_floor::Handle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.out())) return false;
   TOKEN_ELEVATION elevation{};
   DWORD size = 0;
-  const bool ok = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) != FALSE;
-  CloseHandle(token);
+  const bool ok = GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) != FALSE;
   return ok && elevation.TokenIsElevated != 0;
 }
 
@@ -188,9 +175,10 @@ std::optional<std::filesystem::path> temp_folder() { return choose_temp_parent(r
 
 PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, std::wstring_view name,
                                           const Fill& fill, bool restricted) {
-  PSECURITY_DESCRIPTOR sd = nullptr;
+  win32_floor::LocalMemory sd;
   if (restricted) {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1, &sd, nullptr)) {
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(restricted_folder_sddl().data(), SDDL_REVISION_1,
+                                                              &sd.p, nullptr)) {
       return failure(GetLastError());
     }
   }
@@ -208,47 +196,45 @@ PrivateTempResult PrivateTempAccess::make(const std::filesystem::path& parent, s
     // never one another process put at that name in between. Fails on any existing entry of that
     // name, a planted link included. Held without delete sharing, so the folder cannot be renamed or
     // removed while in use.
-    error = create_new_folder(folder, sd, made.folder_handle_);
+    void* opened = nullptr;
+    error = create_new_folder(folder, sd.p, opened);
     if (error == ERROR_SUCCESS) {
+      made.folder_handle_.reset(opened);
       made.folder_ = folder;
       break;
     }
     if (error != ERROR_ALREADY_EXISTS) break;
   }
-  if (sd) LocalFree(sd);
   if (made.folder_.empty()) return failure(error);
-  if (!file_id(made.folder_handle_, true)) return failure(ERROR_ACCESS_DENIED);
+  if (!file_id(made.folder_handle_.get(), true)) return failure(ERROR_ACCESS_DENIED);
 
   made.file_ = made.folder_ / std::wstring(name);
-  HANDLE writer = CreateFileW(made.file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (writer == INVALID_HANDLE_VALUE) {
+  win32_floor::Handle writer(CreateFileW(made.file_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!writer) {
     error = GetLastError();
     made.file_.clear();  // not ours: never delete what CREATE_NEW refused
     return failure(error);
   }
-  const auto written_id = file_id(writer, false);
-  error = written_id ? fill(writer) : ERROR_ACCESS_DENIED;
-  CloseHandle(writer);
+  const auto written_id = file_id(writer.get(), false);
+  error = written_id ? fill(writer.get()) : ERROR_ACCESS_DENIED;
+  writer.reset();
   if (error != ERROR_SUCCESS) return failure(error);
 
   // A tool cannot read a file that is open for writing, so the writer is closed and the file opened
   // again for reading only, denying write and delete; it must still be the file just written.
-  made.file_handle_ = CreateFileW(made.file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (made.file_handle_ == INVALID_HANDLE_VALUE) {
-    made.file_handle_ = nullptr;
-    return failure(GetLastError());
-  }
-  if (file_id(made.file_handle_, false) != written_id) return failure(ERROR_ACCESS_DENIED);
+  made.file_handle_.reset(CreateFileW(made.file_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!made.file_handle_) return failure(GetLastError());
+  if (file_id(made.file_handle_.get(), false) != written_id) return failure(ERROR_ACCESS_DENIED);
   return PrivateTempResult{std::move(made), {}};
 }
 
 PrivateTempFile::PrivateTempFile(PrivateTempFile&& other) noexcept
     : folder_(std::move(other.folder_)),
       file_(std::move(other.file_)),
-      folder_handle_(std::exchange(other.folder_handle_, nullptr)),
-      file_handle_(std::exchange(other.file_handle_, nullptr)) {
+      folder_handle_(std::move(other.folder_handle_)),
+      file_handle_(std::move(other.file_handle_)) {
   other.folder_.clear();
   other.file_.clear();
 }
@@ -258,8 +244,8 @@ PrivateTempFile& PrivateTempFile::operator=(PrivateTempFile&& other) noexcept {
     remove();
     folder_ = std::move(other.folder_);
     file_ = std::move(other.file_);
-    folder_handle_ = std::exchange(other.folder_handle_, nullptr);
-    file_handle_ = std::exchange(other.file_handle_, nullptr);
+    folder_handle_ = std::move(other.folder_handle_);
+    file_handle_ = std::move(other.file_handle_);
     other.folder_.clear();
     other.file_.clear();
   }
@@ -269,14 +255,14 @@ PrivateTempFile& PrivateTempFile::operator=(PrivateTempFile&& other) noexcept {
 PrivateTempFile::~PrivateTempFile() { remove(); }
 
 void PrivateTempFile::close_handles() {
-  if (file_handle_) CloseHandle(std::exchange(file_handle_, nullptr));
-  if (folder_handle_) CloseHandle(std::exchange(folder_handle_, nullptr));
+  file_handle_.reset();
+  folder_handle_.reset();
 }
 
 void PrivateTempFile::remove() {
-  if (file_handle_) CloseHandle(std::exchange(file_handle_, nullptr));
+  file_handle_.reset();
   if (!file_.empty()) DeleteFileW(file_.c_str());
-  if (folder_handle_) CloseHandle(std::exchange(folder_handle_, nullptr));
+  folder_handle_.reset();
   if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
   file_.clear();
   folder_.clear();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32_floor/handle.hpp"
+
 // Files that the elevated program writes to the temporary folder and then hands to a system tool
 // or starts. Each lives alone in a fresh folder with an unpredictable name; when the program is
 // elevated only Administrators and SYSTEM may enter that folder. The file is created new (never
@@ -63,8 +65,8 @@ class PrivateTempFile {
   void remove();
 
   std::filesystem::path folder_, file_;
-  void* folder_handle_ = nullptr;
-  void* file_handle_ = nullptr;
+  win32_floor::Handle folder_handle_;
+  win32_floor::Handle file_handle_;
 };
 
 struct PrivateTempResult {

@@ -2,30 +2,21 @@
 
 #include <windows.h>
 
-
-#include "install/file_io.hpp"
-#include "install/win_path.hpp"
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "texts/text_trim.hpp"
 #include "unicode/utf.hpp"
+#include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct OwnedHandle {
-  HANDLE h = nullptr;
-  OwnedHandle() = default;
-  explicit OwnedHandle(HANDLE handle) : h(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  ~OwnedHandle() { reset(); }
-  OwnedHandle(const OwnedHandle&) = delete;
-  OwnedHandle& operator=(const OwnedHandle&) = delete;
-  void reset() {
-    if (h) CloseHandle(h);
-    h = nullptr;
-  }
-};
+using win32_floor::Handle;
 
 void drain(HANDLE pipe, std::string& out) {
   char buffer[16 * 1024];
@@ -116,17 +107,17 @@ CapturedRun run_and_capture(const Command& command) {
   }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  OwnedHandle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+  Handle in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                              0, nullptr));
-  if (!in.h) return fail(last_error());
-  OwnedHandle out_r, out_w, err_r, err_w;
-  if (!CreatePipe(&out_r.h, &out_w.h, &inherit, 0)) return fail(last_error());
-  if (!CreatePipe(&err_r.h, &err_w.h, &inherit, 0)) return fail(last_error());
-  SetHandleInformation(out_r.h, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_r.h, HANDLE_FLAG_INHERIT, 0);
+  if (!in) return fail(last_error());
+  Handle out_r, out_w, err_r, err_w;
+  if (!CreatePipe(out_r.out(), out_w.out(), &inherit, 0)) return fail(last_error());
+  if (!CreatePipe(err_r.out(), err_w.out(), &inherit, 0)) return fail(last_error());
+  SetHandleInformation(out_r.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_r.get(), HANDLE_FLAG_INHERIT, 0);
 
   // Only these three handles go to the child, whatever else is inheritable in this process.
-  HANDLE inherited[] = {in.h, out_w.h, err_w.h};
+  HANDLE inherited[] = {in.get(), out_w.get(), err_w.get()};
   SIZE_T attr_size = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &attr_size);
   std::vector<unsigned char> attr_storage(attr_size);
@@ -143,16 +134,16 @@ CapturedRun run_and_capture(const Command& command) {
 
   // Standard error is drained on a thread of its own while this one drains standard output:
   // a child that fills either pipe never waits on us.
-  DrainJob err_job{err_r.h, &run.err};
-  OwnedHandle reader(CreateThread(nullptr, 0, drain_thread, &err_job, 0, nullptr));
-  if (!reader.h) return fail(last_error());
+  DrainJob err_job{err_r.get(), &run.err};
+  Handle reader(CreateThread(nullptr, 0, drain_thread, &err_job, 0, nullptr));
+  if (!reader) return fail(last_error());
 
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = in.h;
-  si.StartupInfo.hStdOutput = out_w.h;
-  si.StartupInfo.hStdError = err_w.h;
+  si.StartupInfo.hStdInput = in.get();
+  si.StartupInfo.hStdOutput = out_w.get();
+  si.StartupInfo.hStdError = err_w.get();
   si.lpAttributeList = attrs;
   PROCESS_INFORMATION pi{};
   std::wstring line = command_line(command);
@@ -166,14 +157,14 @@ CapturedRun run_and_capture(const Command& command) {
   out_w.reset();
   err_w.reset();
 
-  if (started) drain(out_r.h, run.out);
-  WaitForSingleObject(reader.h, INFINITE);
+  if (started) drain(out_r.get(), run.out);
+  WaitForSingleObject(reader.get(), INFINITE);
   if (!started) return fail(start_ec);
 
-  OwnedHandle process(pi.hProcess), thread(pi.hThread);
-  WaitForSingleObject(process.h, INFINITE);
+  Handle process(pi.hProcess), thread(pi.hThread);
+  WaitForSingleObject(process.get(), INFINITE);
   DWORD code = 0;
-  GetExitCodeProcess(process.h, &code);
+  GetExitCodeProcess(process.get(), &code);
   run.exit_code = code;
   return run;
 }

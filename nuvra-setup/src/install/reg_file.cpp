@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/payload_sizes.hpp"
 #include "install/suite_names.hpp"
 #include "install/version.hpp"
-#include "install/win_path.hpp"
 #include "texts/texts.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

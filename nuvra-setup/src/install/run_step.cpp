@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/folder_trust.hpp"
 #include "install/icon_files.hpp"
 #include "install/payload.hpp"
@@ -19,13 +20,14 @@
 #include "install/running_program.hpp"
 #include "install/shortcuts_step.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "install/write_replacing.hpp"
 #include "settings/settings.hpp"
 #include "texts/clock.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

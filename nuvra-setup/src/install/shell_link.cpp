@@ -7,58 +7,51 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "unicode/utf.hpp"
+#include "win32_floor/com_ref.hpp"
 
 namespace nuvra_setup {
 
+using namespace nuvra_core::files;
+
 namespace {
 
-// Releases a COM interface at scope end.
-template <typename T>
-struct ComRef {
-  T* p = nullptr;
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (p) p->Release();
-  }
-};
+using win32_floor::ComRef;
 
 HRESULT save_one(const ShortcutSpec& spec) {
   ComRef<IShellLinkW> link;
   HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link.p));
+                                reinterpret_cast<void**>(link.out()));
   if (FAILED(hr)) return hr;
-  if (link.p == nullptr) return E_POINTER;
+  if (!link) return E_POINTER;
 
   const std::wstring target = spec.target.native();
-  if (hr = link.p->SetPath(target.c_str()); FAILED(hr)) return hr;
+  if (hr = link->SetPath(target.c_str()); FAILED(hr)) return hr;
   if (!spec.args.empty()) {
     const std::wstring args = unicode::to_wide(spec.args);
-    if (hr = link.p->SetArguments(args.c_str()); FAILED(hr)) return hr;
+    if (hr = link->SetArguments(args.c_str()); FAILED(hr)) return hr;
   }
   const std::wstring icon = spec.icon.native();
-  if (hr = link.p->SetIconLocation(icon.c_str(), 0); FAILED(hr)) return hr;
+  if (hr = link->SetIconLocation(icon.c_str(), 0); FAILED(hr)) return hr;
   const std::wstring description = unicode::to_wide(spec.description);
-  if (hr = link.p->SetDescription(description.c_str()); FAILED(hr)) return hr;
+  if (hr = link->SetDescription(description.c_str()); FAILED(hr)) return hr;
   const std::wstring working_dir = spec.working_dir.native();
-  if (hr = link.p->SetWorkingDirectory(working_dir.c_str()); FAILED(hr)) return hr;
+  if (hr = link->SetWorkingDirectory(working_dir.c_str()); FAILED(hr)) return hr;
 
   // The link's bytes are made in memory and written as a new file renamed onto its name, like every
   // other file: saving to the name would write through a link planted there.
   ComRef<IPersistStream> persist;
-  hr = link.p->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist.p));
+  hr = link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(persist.out()));
   if (FAILED(hr)) return hr;
-  if (persist.p == nullptr) return E_POINTER;
+  if (!persist) return E_POINTER;
   ComRef<IStream> stream;
-  if (hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream.p); FAILED(hr)) return hr;
-  if (hr = persist.p->Save(stream.p, TRUE); FAILED(hr)) return hr;
+  if (hr = CreateStreamOnHGlobal(nullptr, TRUE, stream.out()); FAILED(hr)) return hr;
+  if (hr = persist->Save(stream.get(), TRUE); FAILED(hr)) return hr;
   STATSTG stat{};
-  if (hr = stream.p->Stat(&stat, STATFLAG_NONAME); FAILED(hr)) return hr;
+  if (hr = stream->Stat(&stat, STATFLAG_NONAME); FAILED(hr)) return hr;
   HGLOBAL memory = nullptr;
-  if (hr = GetHGlobalFromStream(stream.p, &memory); FAILED(hr)) return hr;
+  if (hr = GetHGlobalFromStream(stream.get(), &memory); FAILED(hr)) return hr;
   const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(memory));
   if (bytes == nullptr) return HRESULT_FROM_WIN32(GetLastError());
   const auto error = write_file(spec.link, {bytes, static_cast<std::size_t>(stat.cbSize.QuadPart)});

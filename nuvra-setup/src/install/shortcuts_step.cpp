@@ -4,19 +4,21 @@
 
 #include <shlobj.h>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
-#include "install/file_io.hpp"
 #include "install/known_folders.hpp"
 #include "install/private_temp.hpp"
 #include "install/process.hpp"
 #include "install/shell_link.hpp"
 #include "install/shortcut_script.hpp"
-#include "install/win_error.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "texts/clock.hpp"
+#include "win32_floor/system_message.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 std::filesystem::path powershell_path() { return system_tool(L"WindowsPowerShell\\v1.0\\powershell.exe"); }
 
@@ -45,7 +47,7 @@ StepResult create_shortcuts(const InstallRequest& request) {
   StepResult result = StepResult::success();
   if (const std::int32_t hr = save_links_com(links); hr < 0) {
     nuvra_core::log::warn(nuvra_core::log::kInstallTarget,
-                          "Tạo lối tắt bằng Shell COM lỗi (" + com_error_text(hr) + "); thử PowerShell");
+                          "Tạo lối tắt bằng Shell COM lỗi (" + win32_floor::hresult_text(hr) + "); thử PowerShell");
     result = run_shortcut_script(links, powershell_path());
   }
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

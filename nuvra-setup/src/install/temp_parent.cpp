@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
-#include "install/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/private_temp.hpp"
-#include "install/win_path.hpp"
+#include "win32_floor/handle.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 
@@ -57,20 +60,20 @@ bool on_local_volume_with_access_lists(const fs::path& folder) {
   while (at && !at->empty() && !path_exists(*at)) at = win_path::parent(*at);
   if (!at || at->empty()) return false;
   // Opened, so that the volume is the one the folder really is on, wherever links lead.
-  const HANDLE h = CreateFileW(at->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  const win32_floor::Handle h(CreateFileW(at->c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) return false;
   DWORD flags = 0;
-  bool safe = GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+  bool safe = GetVolumeInformationByHandleW(h.get(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
               (flags & FILE_PERSISTENT_ACLS);
   if (safe) {
-    const std::wstring final_path = nuvra_core::files::final_path(h);
+    const std::wstring final_path = nuvra_core::files::final_path(h.get());
     std::wstring volume(final_path.size() + 1, L'\0');
     safe = !final_path.empty() &&
            GetVolumePathNameW(final_path.c_str(), volume.data(), static_cast<DWORD>(volume.size())) &&
            GetDriveTypeW(volume.c_str()) == DRIVE_FIXED;
   }
-  CloseHandle(h);
   return safe;
 }
 

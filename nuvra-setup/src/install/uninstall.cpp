@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_io.hpp"
 #include "files/no_follow.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/install_dir.hpp"
 #include "install/installed_apps.hpp"
 #include "install/known_folders.hpp"
@@ -22,7 +23,6 @@
 #include "install/running_program.hpp"
 #include "install/shortcut_spec.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "settings/settings.hpp"
 #include "texts/app_id.hpp"
@@ -31,13 +31,13 @@
 
 namespace nuvra_setup {
 
+using namespace nuvra_core::files;
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using nuvra_core::ALL_APPS;
-using nuvra_core::files::delete_plain_file;
-using nuvra_core::files::PlainDelete;
 using unicode::to_wide;
 
 void delete_registry(const RegRunner& reg) {

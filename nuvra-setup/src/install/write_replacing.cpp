@@ -1,10 +1,12 @@
 #include "install/write_replacing.hpp"
 
+#include "files/win_path.hpp"
 #include "install/suite_names.hpp"
-#include "install/win_path.hpp"
 #include "texts/texts.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 #include "install/install_request.hpp"
 
 namespace nuvra_setup {
 
 // Writes a file's content into the new file; a text says why it could not.
-using FileContent = std::function<std::optional<std::string>(NewFile& out)>;
+using FileContent = std::function<std::optional<std::string>(nuvra_core::files::NewFile& out)>;
 
 // Puts a program file in place through "<name>.new" and a rename, so that a program still
 // running is reported (it cannot be replaced) instead of being partly overwritten. The ".new" file

@@ -1,13 +1,15 @@
 #include <string>
 
+#include "files/win_path.hpp"
 #include "install/install_dir.hpp"
 #include "install/installed_apps.hpp"
-#include "install/win_path.hpp"
 #include "main/artwork.hpp"
 #include "main/state.hpp"
 #include "settings/settings.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

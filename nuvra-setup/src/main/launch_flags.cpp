@@ -7,12 +7,14 @@
 #include <array>
 #include <utility>
 
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
 #include "install/running_program.hpp"
-#include "install/win_path.hpp"
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

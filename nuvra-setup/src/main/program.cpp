@@ -6,10 +6,10 @@
 
 #include "base/debug_log.hpp"
 #include "base/embedded.hpp"
+#include "files/win_path.hpp"
 #include "fonts/fonts.hpp"
 #include "install/install_dir.hpp"
 #include "install/launch.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "render/resources.hpp"
 #include "main/window_size.hpp"
@@ -22,6 +22,8 @@ std::span<const EmbeddedFile> setup_window_icon();
 }  // namespace gui
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 std::optional<gui::IconPixels> window_icon() {
   const auto files = gui::setup_window_icon();

@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "files/file_io.hpp"
+#include "files/win_path.hpp"
 #include "install/app_data.hpp"
-#include "install/file_io.hpp"
 #include "install/install_dir.hpp"
 #include "install/payload_sizes.hpp"
-#include "install/win_path.hpp"
 #include "log/log.hpp"
 #include "main/engine_calls.hpp"
 #include "main/install_driving.hpp"
@@ -13,6 +13,8 @@
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace {
 

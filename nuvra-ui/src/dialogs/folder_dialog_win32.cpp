@@ -4,31 +4,16 @@
 #include <shobjidl.h>
 
 #include "unicode/utf.hpp"
+#include "win32_floor/com_ref.hpp"
 
 namespace nuvra_ui::dialogs {
 namespace {
 
-// Owns one COM reference.
-template <class T>
-class ComRef {
- public:
-  ComRef() = default;
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-  ~ComRef() {
-    if (p_) p_->Release();
-  }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-  T** put() { return &p_; }
-
- private:
-  T* p_ = nullptr;
-};
+using win32_floor::ComRef;
 
 std::optional<std::filesystem::path> ask(const std::string& title, const std::optional<std::filesystem::path>& folder) {
   ComRef<IFileOpenDialog> dialog;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put()))))
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.out()))))
     return std::nullopt;
   FILEOPENDIALOGOPTIONS options = 0;
   if (FAILED(dialog->GetOptions(&options)) || FAILED(dialog->SetOptions(options | FOS_PICKFOLDERS)))
@@ -37,12 +22,12 @@ std::optional<std::filesystem::path> ask(const std::string& title, const std::op
   if (folder) {
     // A folder the shell cannot parse only loses the start folder, never the dialog.
     ComRef<IShellItem> item;
-    if (SUCCEEDED(SHCreateItemFromParsingName(folder->c_str(), nullptr, IID_PPV_ARGS(item.put()))))
+    if (SUCCEEDED(SHCreateItemFromParsingName(folder->c_str(), nullptr, IID_PPV_ARGS(item.out()))))
       dialog->SetFolder(item.get());
   }
   if (FAILED(dialog->Show(nullptr))) return std::nullopt;  // cancelled, closed or not shown
   ComRef<IShellItem> chosen;
-  if (FAILED(dialog->GetResult(chosen.put()))) return std::nullopt;
+  if (FAILED(dialog->GetResult(chosen.out()))) return std::nullopt;
   PWSTR path = nullptr;
   if (FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;  // no file-system folder
   std::filesystem::path result(path);

@@ -1,10 +1,14 @@
 // Finish: the installed apps, where they went and how to remove them.
-#include "install/win_path.hpp"
+#include <algorithm>
+
+#include "files/win_path.hpp"
 #include "main/pages.hpp"
 #include "main/styles.hpp"
 #include "texts/texts.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 using gui::Fill;
 using gui::Fixed;

@@ -4,11 +4,11 @@
 // was pressed while that install runs, as its own files would shrink it.
 #include <algorithm>
 
+#include "files/win_path.hpp"
 #include "icons/icon.hpp"
 #include "install/app_data.hpp"
 #include "install/install_dir.hpp"
 #include "install/payload_sizes.hpp"
-#include "install/win_path.hpp"
 #include "main/pages.hpp"
 #include "main/styles.hpp"
 #include "texts/text_trim.hpp"
@@ -16,6 +16,8 @@
 #include "unicode/utf.hpp"
 
 namespace nuvra_setup {
+
+using namespace nuvra_core::files;
 
 namespace fs = std::filesystem;
 using gui::Fill;

@@ -11,7 +11,7 @@
 // A path is an optional prefix (D:, \\server\share, \\?\..., \\.\device), an optional root
 // separator and a body of components. "/" and "\" both separate, except after a \\?\ prefix
 // where only "\" does; repeated separators and "." components in the body are ignored.
-namespace nuvra_setup::win_path {
+namespace nuvra_core::files::win_path {
 
 enum class PrefixKind : std::uint8_t { Verbatim, VerbatimUnc, VerbatimDisk, DeviceNs, Unc, Disk };
 
@@ -80,4 +80,4 @@ std::filesystem::path join(const std::filesystem::path& base, const std::filesys
 // The path's text as UTF-8, an unpaired surrogate becoming U+FFFD.
 std::string display(const std::filesystem::path& path);
 
-}  // namespace nuvra_setup::win_path
+}  // namespace nuvra_core::files::win_path

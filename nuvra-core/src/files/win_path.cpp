@@ -1,11 +1,11 @@
-#include "install/win_path.hpp"
+#include "files/win_path.hpp"
 
 #include <windows.h>
 
 #include "files/no_follow.hpp"
 #include "unicode/utf.hpp"
 
-namespace nuvra_setup::win_path {
+namespace nuvra_core::files::win_path {
 
 namespace fs = std::filesystem;
 
@@ -94,12 +94,6 @@ bool same_component(const Component& a, const Component& b) {
   }
 }
 
-// Windows' own case-insensitive comparison of names (its upper-case table, no locale).
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
 // A path as Windows resolves it: the prefix in its plain form, whether it is rooted, the names.
 struct Resolved {
   std::optional<Prefix> prefix;
@@ -132,8 +126,8 @@ Resolved resolved(const fs::path& path) {
 bool same_resolved_prefix(const std::optional<Prefix>& a, const std::optional<Prefix>& b) {
   if (a.has_value() != b.has_value()) return false;
   if (!a) return true;
-  return a->kind == b->kind && a->drive == b->drive && same_name(a->first, b->first) &&
-         same_name(a->second, b->second);
+  return a->kind == b->kind && a->drive == b->drive && same_text_ignoring_case(a->first, b->first) &&
+         same_text_ignoring_case(a->second, b->second);
 }
 
 bool resolved_starts_with(const Resolved& a, const Resolved& b) {
@@ -141,7 +135,7 @@ bool resolved_starts_with(const Resolved& a, const Resolved& b) {
     return false;
   }
   for (std::size_t i = 0; i < b.names.size(); ++i) {
-    if (a.names[i].kind != b.names[i].kind || !same_name(a.names[i].text, b.names[i].text)) return false;
+    if (a.names[i].kind != b.names[i].kind || !same_text_ignoring_case(a.names[i].text, b.names[i].text)) return false;
   }
   return true;
 }
@@ -270,7 +264,7 @@ fs::path opened_path(const fs::path& path) {
   } else if (text.starts_with(L"\\\\?\\")) {
     text = text.substr(4);
   }
-  return fs::path(long_path(nuvra_core::files::full_path(text)));
+  return fs::path(long_path(files::full_path(text)));
 }
 
 }  // namespace
@@ -299,4 +293,4 @@ fs::path join(const fs::path& base, const fs::path& name) {
 
 std::string display(const fs::path& path) { return unicode::to_utf8(path.native()); }
 
-}  // namespace nuvra_setup::win_path
+}  // namespace nuvra_core::files::win_path

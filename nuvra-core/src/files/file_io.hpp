@@ -8,17 +8,12 @@
 
 #include "files/new_file.hpp"
 
-// The engine's file-system calls, straight on Win32 so that every failure carries the
-// system's own error code and text.
-namespace nuvra_setup {
+// Plain file-system calls, straight on Win32 so that every failure carries the system's own error
+// code and text.
+namespace nuvra_core::files {
 
 // The error of the calling thread's last failed Win32 call.
 std::error_code last_error();
-
-// A file this program has just made, open for writing; it takes its name by a rename through its
-// own handle, so neither a link nor an earlier file at its name is ever written through.
-using nuvra_core::files::create_new_file;
-using nuvra_core::files::NewFile;
 
 // Writes all bytes into a new file at the path, through NewFile: the file there (or a link) is
 // replaced, never written through.
@@ -59,4 +54,4 @@ void remove_tree(const std::filesystem::path& path);
 // The error's own text, as the system words it.
 std::string io_error_string(const std::error_code& error);
 
-}  // namespace nuvra_setup
+}  // namespace nuvra_core::files

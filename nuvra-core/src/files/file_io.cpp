@@ -1,4 +1,4 @@
-#include "install/file_io.hpp"
+#include "files/file_io.hpp"
 
 #include <windows.h>
 
@@ -7,29 +7,18 @@
 #include <optional>
 #include <utility>
 
-#include "install/win_path.hpp"
-#include "unicode/utf.hpp"
+#include "files/no_follow.hpp"
+#include "files/win_path.hpp"
+#include "win32_floor/handle.hpp"
+#include "win32_floor/system_message.hpp"
 
-namespace nuvra_setup {
+namespace nuvra_core::files {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
+using win32_floor::Handle;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -43,7 +32,7 @@ std::optional<DWORD> attributes(const fs::path& path) {
     return std::nullopt;
   }
   Handle h(CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!h.valid()) return std::nullopt;
+  if (!h) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(h.get(), &info)) return std::nullopt;
   return info.dwFileAttributes;
@@ -104,7 +93,7 @@ std::error_code write_file(const fs::path& path, std::span<const std::uint8_t> b
 std::error_code copy_file_into(const fs::path& from, NewFile& to) {
   Handle h(CreateFileW(from.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
                        nullptr));
-  if (!h.valid()) return last_error();
+  if (!h) return last_error();
   const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kPiece]);
   for (;;) {
     DWORD got = 0;
@@ -118,7 +107,7 @@ std::error_code read_file(const fs::path& path, std::vector<std::uint8_t>& bytes
   bytes.clear();
   Handle h(CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
-  if (!h.valid()) return last_error();
+  if (!h) return last_error();
   LARGE_INTEGER size{};
   if (GetFileSizeEx(h.get(), &size)) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
   std::uint8_t buffer[64 * 1024];
@@ -146,33 +135,10 @@ bool is_file(const fs::path& path) {
   return a && !(*a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-namespace {
-
-std::optional<std::wstring> final_path(HANDLE h) {
-  std::wstring buffer(512, L'\0');
-  for (int i = 0; i < 2; ++i) {
-    const DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return buffer;
-    }
-    buffer.resize(n + 1);
-  }
-  return std::nullopt;
-}
-
-bool same_name(std::wstring_view a, std::wstring_view b) {
-  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
-
-}  // namespace
-
 bool entry_is_link(const fs::path& path) {
   Handle entry(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!entry.valid()) return false;
+  if (!entry) return false;
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if (GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) &&
       (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -183,17 +149,17 @@ bool entry_is_link(const fs::path& path) {
   if (!parent) return false;
   Handle folder(CreateFileW(parent->c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.valid()) return false;
-  const auto file_path = final_path(entry.get());
-  const auto folder_path = final_path(folder.get());
-  if (!file_path || !folder_path) return false;
-  const std::size_t cut = file_path->find_last_of(L'\\');
+  if (!folder) return false;
+  const std::wstring file_path = final_path(entry.get());
+  const std::wstring folder_path = final_path(folder.get());
+  if (file_path.empty() || folder_path.empty()) return false;
+  const std::size_t cut = file_path.find_last_of(L'\\');
   if (cut == std::wstring::npos) return false;
-  std::wstring_view folder_of_file = std::wstring_view(*file_path).substr(0, cut);
-  std::wstring_view want_folder = *folder_path;
+  std::wstring_view folder_of_file = std::wstring_view(file_path).substr(0, cut);
+  std::wstring_view want_folder = folder_path;
   while (!want_folder.empty() && want_folder.back() == L'\\') want_folder.remove_suffix(1);
-  return !same_name(folder_of_file, want_folder) ||
-         !same_name(std::wstring_view(*file_path).substr(cut + 1), path.filename().native());
+  return !same_text_ignoring_case(folder_of_file, want_folder) ||
+         !same_text_ignoring_case(std::wstring_view(file_path).substr(cut + 1), path.filename().native());
 }
 
 bool is_link(const fs::path& path) {
@@ -208,15 +174,7 @@ void remove_tree(const fs::path& path) {
 
 std::string io_error_string(const std::error_code& error) {
   if (error.category() != std::system_category()) return error.message();
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", n);
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) return "Windows error " + std::to_string(static_cast<DWORD>(error.value()));
-  return unicode::to_utf8(text);
+  return win32_floor::error_text(static_cast<std::uint32_t>(error.value()));
 }
 
-}  // namespace nuvra_setup
+}  // namespace nuvra_core::files

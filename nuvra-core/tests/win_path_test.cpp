@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "install/win_path.hpp"
+#include "files/win_path.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
-namespace wp = nuvra_setup::win_path;
+namespace wp = nuvra_core::files::win_path;
 using test_support::EnvGuard;
 using test_support::P;
 using test_support::TempDir;
