@@ -2,6 +2,7 @@
 // The renderer's drawing steps, one per command kind, and the caches that keep them cheap
 // between frames: shaped texts, glyph bitmaps, parsed and rasterised SVGs, premultiplied images.
 // Every cache entry remembers the frame it was last used in; entries unused for a while go.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,17 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
   std::uint64_t used = 0;
 };
+
+// Glyph bitmaps are made for em sizes up to this many device px; larger text is not drawn
+// (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
+inline constexpr float kMaxGlyphPx = 2048;
+
+// A glyph bitmap's key: face id, em size in 1/64 px, glyph and subpixel shift.
+inline std::uint64_t glyph_key(int face, float px, int glyph, int subpixel) {
+  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
+  return (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
+         (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
+}
 
 class GlyphCache {
  public:
@@ -85,6 +97,27 @@ struct ImageTap {
   std::uint32_t w;
 };
 
+// The kinds of pictures cached by picture_key.
+enum class PictureKind : int { Svg = 1, Image = 2 };
+
+// A cached picture's key: the picture's id, the size it is made at and its kind.
+inline std::uint64_t picture_key(std::uint64_t id, int width, int height, PictureKind kind) {
+  std::uint64_t k = id ^ 0x9E3779B97F4A7C15ull;
+  k = (k ^ static_cast<std::uint64_t>(width)) * 0x100000001b3ull;
+  k = (k ^ static_cast<std::uint64_t>(height)) * 0x100000001b3ull;
+  k = (k ^ static_cast<std::uint64_t>(kind)) * 0x100000001b3ull;
+  return k;
+}
+
+// Pictures are made whole at their device size; larger ones than this are not drawn.
+inline constexpr long long kMaxPicturePixels = 8192LL * 8192LL;
+inline bool too_large(const IRect& box) {
+  return static_cast<long long>(box.width()) * static_cast<long long>(box.height()) > kMaxPicturePixels;
+}
+
+// The image's straight-alpha RGBA8 as premultiplied 0xAARRGGBB pixels, at its own size.
+std::vector<std::uint32_t> premultiplied(const ImageHandle& image);
+
 class PictureCache {
  public:
   struct Picture {
@@ -127,6 +160,36 @@ class PictureCache {
 
 void draw_image(DrawContext& cx, const DrawImage& image, PictureCache& pictures);
 void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures);
+
+// Cache entries that this many frames did not use go, looked for every 64th frame.
+inline constexpr std::uint64_t kKeepFrames = 240;
+
+// On a frame that sweeps the caches, the frame number before which an entry's last use makes it
+// go; none on the others.
+inline std::optional<std::uint64_t> sweep_before(std::uint64_t frame) {
+  if (frame % 64 != 0) return std::nullopt;
+  return frame - kKeepFrames;
+}
+
+// What a renderer keeps between frames, and the count of its frames that ages it.
+struct RenderCaches {
+  GlyphCache glyphs;
+  TextCache texts;
+  PictureCache pictures;
+  std::uint64_t frame = kKeepFrames;  // counted up before each frame
+
+  // After a frame: every 64th drops what went unused long enough and returns the frame number
+  // that the entries' last uses were compared with (for a renderer's caches of its own).
+  std::optional<std::uint64_t> sweep() {
+    const auto before = sweep_before(frame);
+    if (before) {
+      glyphs.evict(*before);
+      texts.evict(*before);
+      pictures.evict(*before);
+    }
+    return before;
+  }
+};
 
 // Scales straight-alpha RGBA8 to premultiplied pixels (bilinear on premultiplied values, or
 // nearest), sampling at pixel centres.

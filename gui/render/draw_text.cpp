@@ -12,11 +12,6 @@ namespace gui {
 
 namespace {
 
-
-// Glyph bitmaps are made for em sizes up to this many device px; larger text is not drawn
-// (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
-constexpr float max_glyph_px = 2048;
-
 std::uint64_t text_key(const DrawTextRun& t, float scale) {
   std::uint64_t h = fnv1a(t.text.data(), t.text.size());
   h = fnv1a(t.style.font.family.data(), t.style.font.family.size(), h);
@@ -28,10 +23,7 @@ std::uint64_t text_key(const DrawTextRun& t, float scale) {
 }  // namespace
 
 const Glyph& GlyphCache::get(const FontBook::Impl& fonts, int face, float px, int glyph, int subpixel, std::uint64_t frame) {
-  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
-  const std::uint64_t key = (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
-                            (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
-  auto [it, fresh] = glyphs_.try_emplace(key);
+  auto [it, fresh] = glyphs_.try_emplace(glyph_key(face, px, glyph, subpixel));
   Glyph& g = it->second;
   g.used = frame;
   if (!fresh) return g;
@@ -92,7 +84,7 @@ void draw_text(DrawContext& cx, const DrawTextRun& t, const FontBook::Impl& font
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
   const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);
-  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
+  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= kMaxGlyphPx)) return;
   for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
     const ShapedLine& line = shaped.lines[li];
     const LinePlace place = place_line(t, shaped, li, cx.scale);
