@@ -1,6 +1,7 @@
 // Replays a display list on the device: commands become vertices of one format, drawn in
-// batches that break where the texture, sampler, scissor or target changes. Snapping, rounding
-// of borders, glyph placement and picture sizes follow the software renderer step by step, so
+// batches that break where the texture, sampler, scissor or target changes. The list is walked
+// as the software renderer walks it (render/walk.hpp: clips, layers), and snapping, rounding of
+// borders, glyph placement and picture sizes follow it step by step with its own helpers, so
 // the two differ only in how coverage of curved edges is estimated and in blending's rounding.
 // A frame's damaged rectangles are replayed one at a time, each as the base clip, so a frame
 // costs about the pixels that changed (Direct3D on a software rasteriser pays per pixel).
