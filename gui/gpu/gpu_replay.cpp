@@ -13,7 +13,6 @@
 
 #include "gpu/gpu_state.hpp"
 #include "render/damage.hpp"
-#include "render/glyph_pen.hpp"
 #include "render/radii.hpp"
 #include "render/walk.hpp"
 
@@ -103,6 +102,8 @@ class Replay {
   bool replay(const DisplayList& list, const IRect& base);
   void draw_quad(const FillQuad& q);
   void draw_text(const DrawTextRun& t);
+  // One glyph from the atlas (put there first when missing), in the colour of `v`.
+  void draw_glyph(const PlacedGlyph& glyph, const Vertex& v);
   void draw_image(const DrawImage& img);
   void draw_svg(const DrawSvg& svg);
   // The texture cached under `key`, now used, or null.
@@ -184,55 +185,39 @@ void Replay::draw_quad(const FillQuad& q) {
 
 void Replay::draw_text(const DrawTextRun& t) {
   const std::uint32_t color = to_premul(t.color);
-  if ((color >> 24) == 0 || t.text.empty()) return;
-  const FontBook::Impl& fonts = g_.fonts.impl();
-  const ShapedText& shaped = g_.caches.texts.get(fonts, t, scale_, g_.caches.frame);
-  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= kMaxGlyphPx)) return;
-  const IRect clip = clip_;
-  if (clip.empty()) return;
+  if ((color >> 24) == 0 || t.text.empty() || clip_.empty()) return;
   Vertex v{};
   premul_floats(color, v.color);
   v.params[1] = kGlyph;
-  use({nullptr, nullptr, clip});
-  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
-    const ShapedLine& line = shaped.lines[li];
-    const LinePlace place = place_line(t, shaped, li, scale_);
-    if (place.box.intersect(clip).empty()) continue;
-    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
-      const ShapedGlyph& sg = shaped.glyphs[gi];
-      const float gx = place.x + sg.x;
-      const float reach = 4 * shaped.px;
-      if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
-      const auto [px, sub] = glyph_pen(gx);
-      const Glyph& glyph = g_.caches.glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, g_.caches.frame);
-      if (glyph.width == 0) continue;
-      const int gx0 = px + glyph.x0, gy0 = place.baseline + glyph.y0;
-      const IRect box{gx0, gy0, gx0 + glyph.width, gy0 + glyph.height};
-      if (box.intersect(clip).empty()) continue;
-      const std::uint64_t key = glyph_key(sg.face, shaped.px, sg.glyph, sub);
-      const AtlasSlot* slot = g_.atlas.find(key);
-      AtlasSlot placed;
-      if (!slot) {
-        auto p = g_.atlas.place(key, glyph.width, glyph.height);
-        if (!p) {
-          // Full: draw what uses the atlas now, then start it again.
-          if (!flush()) return;
-          g_.atlas.clear();
-          p = g_.atlas.place(key, glyph.width, glyph.height);
-          if (!p) continue;  // larger than the whole atlas
-        }
-        placed = *p;
-        const D3D11_BOX dst{static_cast<UINT>(placed.x), static_cast<UINT>(placed.y), 0,
-                            static_cast<UINT>(placed.x + glyph.width), static_cast<UINT>(placed.y + glyph.height), 1};
-        g_.context->UpdateSubresource(g_.atlas_texture.get(), 0, &dst, glyph.coverage.data(),
-                                      static_cast<UINT>(glyph.width), 0);
-        slot = &placed;
-      }
-      const float n = static_cast<float>(g_.atlas.size());
-      quad(box, static_cast<float>(slot->x) / n, static_cast<float>(slot->y) / n,
-           static_cast<float>(slot->x + glyph.width) / n, static_cast<float>(slot->y + glyph.height) / n, v);
+  use({nullptr, nullptr, clip_});
+  for_each_glyph(t, scale_, clip_, g_.fonts.impl(), g_.caches.texts, g_.caches.glyphs, g_.caches.frame,
+                 [&](const PlacedGlyph& pg) { draw_glyph(pg, v); });
+}
+
+void Replay::draw_glyph(const PlacedGlyph& pg, const Vertex& v) {
+  if (!ok_) return;
+  const Glyph& glyph = pg.bitmap;
+  const AtlasSlot* slot = g_.atlas.find(pg.key);
+  AtlasSlot placed;
+  if (!slot) {
+    auto p = g_.atlas.place(pg.key, glyph.width, glyph.height);
+    if (!p) {
+      // Full: draw what uses the atlas now, then start it again.
+      if (!flush()) return;
+      g_.atlas.clear();
+      p = g_.atlas.place(pg.key, glyph.width, glyph.height);
+      if (!p) return;  // larger than the whole atlas
     }
+    placed = *p;
+    const D3D11_BOX dst{static_cast<UINT>(placed.x), static_cast<UINT>(placed.y), 0,
+                        static_cast<UINT>(placed.x + glyph.width), static_cast<UINT>(placed.y + glyph.height), 1};
+    g_.context->UpdateSubresource(g_.atlas_texture.get(), 0, &dst, glyph.coverage.data(),
+                                  static_cast<UINT>(glyph.width), 0);
+    slot = &placed;
   }
+  const float n = static_cast<float>(g_.atlas.size());
+  quad(pg.box, static_cast<float>(slot->x) / n, static_cast<float>(slot->y) / n,
+       static_cast<float>(slot->x + glyph.width) / n, static_cast<float>(slot->y + glyph.height) / n, v);
 }
 
 const CachedTexture* Replay::cached(std::uint64_t key) {

@@ -11,6 +11,7 @@
 
 #include "render/display_list.hpp"
 #include "render/font_face.hpp"
+#include "render/glyph_pen.hpp"
 #include "render/pixels.hpp"
 #include "render/raster.hpp"
 #include "render/surface.hpp"
@@ -89,6 +90,45 @@ struct LinePlace {
   IRect box;
 };
 LinePlace place_line(const DrawTextRun& text, const ShapedText& shaped, std::size_t line, float scale);
+
+// A glyph of a text as both renderers draw it: its bitmap's box on the device and the part of the
+// frame its line may change (the line's box within the clip); glyphs never reach beyond their
+// line's box, so damage found from those boxes holds everything a text changes.
+struct PlacedGlyph {
+  const Glyph& bitmap;
+  IRect box;
+  IRect line_clip;
+  std::uint64_t key;  // glyph_key
+};
+
+// Calls `f(const PlacedGlyph&)` for each glyph of `t` that has ink and may reach into `clip`, from
+// the caches at `frame`. Lines outside `clip` cost nothing; text larger than kMaxGlyphPx is skipped.
+template <class F>
+void for_each_glyph(const DrawTextRun& t, float scale, const IRect& clip, const FontBook::Impl& fonts, TextCache& texts,
+                    GlyphCache& glyphs, std::uint64_t frame, F&& f) {
+  const ShapedText& shaped = texts.get(fonts, t, scale, frame);
+  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= kMaxGlyphPx)) return;
+  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
+    const ShapedLine& line = shaped.lines[li];
+    const LinePlace place = place_line(t, shaped, li, scale);
+    const IRect line_clip = place.box.intersect(clip);
+    if (line_clip.empty()) continue;
+    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
+      const ShapedGlyph& sg = shaped.glyphs[gi];
+      const float gx = place.x + sg.x;
+      // Far outside the clip (or no number at all): a glyph's ink stays within a few ems of its pen.
+      const float reach = 4 * shaped.px;
+      if (!(gx > static_cast<float>(line_clip.x0) - reach && gx < static_cast<float>(line_clip.x1) + reach)) continue;
+      const auto [px, sub] = glyph_pen(gx);
+      const Glyph& g = glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, frame);
+      if (g.width == 0) continue;
+      const int x0 = px + g.x0, y0 = place.baseline + g.y0;
+      const IRect box{x0, y0, x0 + g.width, y0 + g.height};
+      if (box.intersect(line_clip).empty()) continue;
+      f(PlacedGlyph{g, box, line_clip, glyph_key(sg.face, shaped.px, sg.glyph, sub)});
+    }
+  }
+}
 
 // Where a destination column of a stretched image samples its source (at pixel centres): the
 // two source columns and the weight of the right one, or the one column in `x0` (Nearest).
