@@ -1,6 +1,7 @@
 // Replays a display list on the device: commands become vertices of one format, drawn in
-// batches that break where the texture, sampler, scissor or target changes. Snapping, rounding
-// of borders, glyph placement and picture sizes follow the software renderer step by step, so
+// batches that break where the texture, sampler, scissor or target changes. The list is walked
+// as the software renderer walks it (render/walk.hpp: clips, layers), and snapping, rounding of
+// borders, glyph placement and picture sizes follow it step by step with its own helpers, so
 // the two differ only in how coverage of curved edges is estimated and in blending's rounding.
 // A frame's damaged rectangles are replayed one at a time, each as the base clip, so a frame
 // costs about the pixels that changed (Direct3D on a software rasteriser pays per pixel).
@@ -12,40 +13,18 @@
 
 #include "gpu/gpu_state.hpp"
 #include "render/damage.hpp"
-#include "render/glyph_pen.hpp"
-#include "render/hash.hpp"
 #include "render/radii.hpp"
+#include "render/walk.hpp"
 
 namespace gui::gpu {
 
 namespace {
-
-constexpr std::uint64_t keep_frames = 240;  // caches drop what this many frames did not use
-constexpr float max_glyph_px = 2048;
-constexpr long long max_picture_pixels = 8192LL * 8192LL;
 
 void premul_floats(std::uint32_t p, float out[4]) {
   out[0] = static_cast<float>((p >> 16) & 0xFF) / 255.f;
   out[1] = static_cast<float>((p >> 8) & 0xFF) / 255.f;
   out[2] = static_cast<float>(p & 0xFF) / 255.f;
   out[3] = static_cast<float>(p >> 24) / 255.f;
-}
-
-std::uint32_t alpha8(float opacity) {
-  if (!(opacity > 0)) return 0;
-  return static_cast<std::uint32_t>(std::min(opacity, 1.f) * 255.f + 0.5f);
-}
-
-std::uint64_t texture_key(std::uint64_t id, int w, int h, int kind) {
-  const std::uint64_t nums[] = {id, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h),
-                                static_cast<std::uint64_t>(kind)};
-  return fnv1a(nums, sizeof nums);
-}
-
-std::uint64_t glyph_key(int face, float px, int glyph, int subpixel) {
-  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
-  return (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
-         (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
 }
 
 // One frame's replay.
@@ -55,6 +34,20 @@ class Replay {
 
   // Fills `areas` (within the frame) with `background`, then renders `list` into each of them.
   bool run(const DisplayList& list, Color background, std::span<const IRect> areas);
+
+  // The walk's sink (render/walk.hpp).
+  template <class C>
+  void draw(std::size_t, const C& c, const IRect& clip) {
+    clip_ = clip;
+    if constexpr (std::is_same_v<C, FillQuad>) draw_quad(c);
+    else if constexpr (std::is_same_v<C, DrawTextRun>) draw_text(c);
+    else if constexpr (std::is_same_v<C, DrawImage>) draw_image(c);
+    else draw_svg(c);
+  }
+  void push_layer(std::uint32_t alpha);
+  void pop_layer(std::uint32_t alpha);
+  void enter(const IRect&, std::span<const std::uint32_t>) {}
+  bool ok() const { return ok_; }
 
  private:
   struct State {
@@ -109,10 +102,13 @@ class Replay {
   bool replay(const DisplayList& list, const IRect& base);
   void draw_quad(const FillQuad& q);
   void draw_text(const DrawTextRun& t);
-  void draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
-                    std::optional<std::uint32_t> tint);
+  // One glyph from the atlas (put there first when missing), in the colour of `v`.
+  void draw_glyph(const PlacedGlyph& glyph, const Vertex& v);
   void draw_image(const DrawImage& img);
   void draw_svg(const DrawSvg& svg);
+  // The texture cached under `key`, now used, or null.
+  const CachedTexture* cached(std::uint64_t key);
+  // A texture of the premultiplied pixels cached under `key`; null on a device error.
   const CachedTexture* texture(std::uint64_t key, int width, int height, const std::uint32_t* premul);
 
   GpuRenderer::Impl& g_;
@@ -121,7 +117,9 @@ class Replay {
   bool ok_ = true;
   State state_;
   std::vector<Vertex> pending_;
-  std::vector<IRect> clips_;
+  IRect base_;                          // the damaged area being replayed
+  IRect clip_;                          // the command's clip, within base_
+  std::vector<RenderTarget*> targets_;  // the frame, then the open layers' targets
 };
 
 bool Replay::flush() {
@@ -162,7 +160,7 @@ bool Replay::flush() {
 
 void Replay::draw_quad(const FillQuad& q) {
   const IRect box = snap(q.bounds, scale_);
-  const IRect visible = box.intersect(clips_.back());
+  const IRect visible = box.intersect(clip_);
   if (box.empty() || visible.empty()) return;
   const std::uint32_t fill = to_premul(q.fill), border = to_premul(q.border_color);
   const bool has_border = q.border_width > 0 && (border >> 24) != 0;
@@ -181,76 +179,55 @@ void Replay::draw_quad(const FillQuad& q) {
   // Whole device pixels, rounded down: a 1 px border stays 1 px at 150 %.
   v.params[0] = has_border ? std::max(1.f, std::floor(q.border_width * scale_ + 1e-3f)) : 0.f;
   v.params[1] = kQuad;
-  use({nullptr, nullptr, clips_.back()});
+  use({nullptr, nullptr, clip_});
   quad(visible, 0, 0, 0, 0, v);
 }
 
 void Replay::draw_text(const DrawTextRun& t) {
   const std::uint32_t color = to_premul(t.color);
-  if ((color >> 24) == 0 || t.text.empty()) return;
-  const FontBook::Impl& fonts = g_.fonts.impl();
-  const ShapedText& shaped = g_.texts.get(fonts, t, scale_, g_.frame_number);
-  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
-  const IRect clip = clips_.back();
-  if (clip.empty()) return;
+  if ((color >> 24) == 0 || t.text.empty() || clip_.empty()) return;
   Vertex v{};
   premul_floats(color, v.color);
   v.params[1] = kGlyph;
-  use({nullptr, nullptr, clip});
-  const float left = t.bounds.x * scale_, width = t.bounds.width * scale_;
-  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
-    const ShapedLine& line = shaped.lines[li];
-    float x = left;
-    if (t.align == TextAlign::Center) x += (width - line.width) / 2;
-    else if (t.align == TextAlign::Right) x += width - line.width;
-    const int baseline = static_cast<int>(
-        std::lround(t.bounds.y * scale_ + static_cast<float>(li) * shaped.line_height + shaped.baseline));
-    if (static_cast<float>(baseline) - 2 * shaped.px > static_cast<float>(clip.y1) ||
-        static_cast<float>(baseline) + shaped.px < static_cast<float>(clip.y0))
-      continue;
-    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
-      const ShapedGlyph& sg = shaped.glyphs[gi];
-      const float gx = x + sg.x;
-      const float reach = 4 * shaped.px;
-      if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
-      const auto [px, sub] = glyph_pen(gx);
-      const Glyph& glyph = g_.glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, g_.frame_number);
-      if (glyph.width == 0) continue;
-      const int gx0 = px + glyph.x0, gy0 = baseline + glyph.y0;
-      const IRect box{gx0, gy0, gx0 + glyph.width, gy0 + glyph.height};
-      if (box.intersect(clip).empty()) continue;
-      const std::uint64_t key = glyph_key(sg.face, shaped.px, sg.glyph, sub);
-      const AtlasSlot* slot = g_.atlas.find(key);
-      AtlasSlot placed;
-      if (!slot) {
-        auto p = g_.atlas.place(key, glyph.width, glyph.height);
-        if (!p) {
-          // Full: draw what uses the atlas now, then start it again.
-          if (!flush()) return;
-          g_.atlas.clear();
-          p = g_.atlas.place(key, glyph.width, glyph.height);
-          if (!p) continue;  // larger than the whole atlas
-        }
-        placed = *p;
-        const D3D11_BOX dst{static_cast<UINT>(placed.x), static_cast<UINT>(placed.y), 0,
-                            static_cast<UINT>(placed.x + glyph.width), static_cast<UINT>(placed.y + glyph.height), 1};
-        g_.context->UpdateSubresource(g_.atlas_texture.get(), 0, &dst, glyph.coverage.data(),
-                                      static_cast<UINT>(glyph.width), 0);
-        slot = &placed;
-      }
-      const float n = static_cast<float>(g_.atlas.size());
-      quad(box, static_cast<float>(slot->x) / n, static_cast<float>(slot->y) / n,
-           static_cast<float>(slot->x + glyph.width) / n, static_cast<float>(slot->y + glyph.height) / n, v);
+  use({nullptr, nullptr, clip_});
+  for_each_glyph(t, scale_, clip_, g_.fonts.impl(), g_.caches.texts, g_.caches.glyphs, g_.caches.frame,
+                 [&](const PlacedGlyph& pg) { draw_glyph(pg, v); });
+}
+
+void Replay::draw_glyph(const PlacedGlyph& pg, const Vertex& v) {
+  if (!ok_) return;
+  const Glyph& glyph = pg.bitmap;
+  const AtlasSlot* slot = g_.atlas.find(pg.key);
+  AtlasSlot placed;
+  if (!slot) {
+    auto p = g_.atlas.place(pg.key, glyph.width, glyph.height);
+    if (!p) {
+      // Full: draw what uses the atlas now, then start it again.
+      if (!flush()) return;
+      g_.atlas.clear();
+      p = g_.atlas.place(pg.key, glyph.width, glyph.height);
+      if (!p) return;  // larger than the whole atlas
     }
+    placed = *p;
+    const D3D11_BOX dst{static_cast<UINT>(placed.x), static_cast<UINT>(placed.y), 0,
+                        static_cast<UINT>(placed.x + glyph.width), static_cast<UINT>(placed.y + glyph.height), 1};
+    g_.context->UpdateSubresource(g_.atlas_texture.get(), 0, &dst, glyph.coverage.data(),
+                                  static_cast<UINT>(glyph.width), 0);
+    slot = &placed;
   }
+  const float n = static_cast<float>(g_.atlas.size());
+  quad(pg.box, static_cast<float>(slot->x) / n, static_cast<float>(slot->y) / n,
+       static_cast<float>(slot->x + glyph.width) / n, static_cast<float>(slot->y + glyph.height) / n, v);
+}
+
+const CachedTexture* Replay::cached(std::uint64_t key) {
+  const auto it = g_.textures.find(key);
+  if (it == g_.textures.end()) return nullptr;
+  it->second.used = g_.caches.frame;
+  return &it->second;
 }
 
 const CachedTexture* Replay::texture(std::uint64_t key, int width, int height, const std::uint32_t* premul) {
-  auto it = g_.textures.find(key);
-  if (it != g_.textures.end()) {
-    it->second.used = g_.frame_number;
-    return &it->second;
-  }
   D3D11_TEXTURE2D_DESC td{};
   td.Width = static_cast<UINT>(width);
   td.Height = static_cast<UINT>(height);
@@ -270,72 +247,45 @@ const CachedTexture* Replay::texture(std::uint64_t key, int width, int height, c
   }
   t.width = width;
   t.height = height;
-  t.used = g_.frame_number;
+  t.used = g_.caches.frame;
   return &g_.textures.emplace(key, std::move(t)).first->second;
-}
-
-void Replay::draw_picture(const PictureCache::Picture& pic, std::uint64_t key, const IRect& box, std::uint32_t alpha,
-                          std::optional<std::uint32_t> tint) {
-  const CachedTexture* t = texture(key, pic.pixels.width, pic.pixels.height, pic.pixels.pixels.data());
-  if (!t) return;
-  Vertex v{};
-  if (tint) premul_floats(*tint, v.color);
-  v.params[1] = tint ? kTinted : kPicture;
-  v.params[2] = static_cast<float>(alpha) / 255.f;
-  use({t->view.get(), nullptr, clips_.back()});
-  quad(box, 0, 0, 1, 1, v);
 }
 
 void Replay::draw_image(const DrawImage& img) {
   const IRect box = snap(img.bounds, scale_);
-  const std::uint32_t alpha = alpha8(img.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(clips_.back()).empty() || !img.image.valid()) return;
-  if (static_cast<long long>(box.width()) * box.height() > max_picture_pixels) return;
+  const std::uint32_t alpha = alpha_of(img.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(clip_).empty() || !img.image.valid() || too_large(box)) return;
   // The picture at its own size, premultiplied as the software renderer does, sampled by the device.
-  const std::uint64_t key = texture_key(img.image.id(), img.image.width(), img.image.height(), 2);
-  const CachedTexture* t = nullptr;
-  if (auto it = g_.textures.find(key); it != g_.textures.end()) {
-    it->second.used = g_.frame_number;
-    t = &it->second;
-  } else {
-    const auto& rgba = img.image.rgba();
-    std::vector<std::uint32_t> premul(rgba.size() / 4);
-    for (std::size_t i = 0; i < premul.size(); ++i) {
-      const std::uint32_t a = rgba[i * 4 + 3];
-      const auto ch = [&](std::size_t k) { return (rgba[i * 4 + k] * a + 127) / 255; };
-      premul[i] = (a << 24) | (ch(0) << 16) | (ch(1) << 8) | ch(2);
-    }
-    t = texture(key, img.image.width(), img.image.height(), premul.data());
-  }
+  const std::uint64_t key = picture_key(img.image.id(), img.image.width(), img.image.height(), PictureKind::Image);
+  const CachedTexture* t = cached(key);
+  if (!t) t = texture(key, img.image.width(), img.image.height(), premultiplied(img.image).data());
   if (!t) return;
   Vertex v{};
   v.params[1] = kSampled;
   v.params[2] = static_cast<float>(alpha) / 255.f;
-  use({t->view.get(), img.filter == ImageFilter::Linear ? g_.linear.get() : g_.nearest.get(), clips_.back()});
+  use({t->view.get(), img.filter == ImageFilter::Linear ? g_.linear.get() : g_.nearest.get(), clip_});
   quad(box, 0, 0, 1, 1, v);
 }
 
+// Rasterised at its device size once (the software renderer's picture), then drawn from the texture.
 void Replay::draw_svg(const DrawSvg& svg) {
   const IRect box = snap(svg.bounds, scale_);
-  const std::uint32_t alpha = alpha8(svg.opacity);
-  if (box.empty() || alpha == 0 || box.intersect(clips_.back()).empty()) return;
-  if (static_cast<long long>(box.width()) * box.height() > max_picture_pixels) return;
-  const std::uint64_t key = texture_key(svg.svg.id(), box.width(), box.height(), 1);
-  std::optional<std::uint32_t> tint;
-  if (svg.tint) tint = to_premul(*svg.tint, svg.opacity);
-  if (auto it = g_.textures.find(key); it != g_.textures.end()) {
-    // Drawn before: the texture alone is enough.
-    it->second.used = g_.frame_number;
-    Vertex v{};
-    if (tint) premul_floats(*tint, v.color);
-    v.params[1] = tint ? kTinted : kPicture;
-    v.params[2] = static_cast<float>(alpha) / 255.f;
-    use({it->second.view.get(), nullptr, clips_.back()});
-    quad(box, 0, 0, 1, 1, v);
-    return;
+  const std::uint32_t alpha = alpha_of(svg.opacity);
+  if (box.empty() || alpha == 0 || box.intersect(clip_).empty() || too_large(box)) return;
+  const std::uint64_t key = picture_key(svg.svg.id(), box.width(), box.height(), PictureKind::Svg);
+  const CachedTexture* t = cached(key);
+  if (!t) {
+    const PictureCache::Picture* p = g_.caches.pictures.svg(svg.svg, box.width(), box.height(), g_.caches.frame);
+    if (!p) return;
+    t = texture(key, p->pixels.width, p->pixels.height, p->pixels.pixels.data());
+    if (!t) return;
   }
-  const PictureCache::Picture* p = g_.pictures.svg(svg.svg, box.width(), box.height(), g_.frame_number);
-  if (p) draw_picture(*p, key, box, alpha, tint);
+  Vertex v{};
+  if (svg.tint) premul_floats(to_premul(*svg.tint, svg.opacity), v.color);
+  v.params[1] = svg.tint ? kTinted : kPicture;
+  v.params[2] = static_cast<float>(alpha) / 255.f;
+  use({t->view.get(), nullptr, clip_});
+  quad(box, 0, 0, 1, 1, v);
 }
 
 void Replay::fill(std::span<const IRect> areas, const float color[4], const IRect& scissor) {
@@ -404,76 +354,35 @@ bool Replay::run(const DisplayList& list, Color background, std::span<const IRec
 
 // The list once, everything clipped to `base`: nothing outside it is written.
 bool Replay::replay(const DisplayList& list, const IRect& base) {
-  clips_ = {base};
-  struct Layer {
-    RenderTarget* target;  // null: drawn straight into the one below (opacity 1)
-    std::uint32_t alpha;
-  };
-  std::vector<Layer> layers{{&g_.frame, 255}};
-  std::size_t offscreen = 0;
-  const auto owner = [&]() -> RenderTarget* {
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-      if (it->target) return it->target;
-    return &g_.frame;
-  };
-  const auto close_layer = [&]() {
-    const Layer top = layers.back();
-    layers.pop_back();
-    if (!top.target) return;
-    --offscreen;
-    bind_target(owner()->view.get());
-    if (top.alpha == 0) return;
-    Vertex v{};
-    v.params[1] = kPicture;
-    v.params[2] = static_cast<float>(top.alpha) / 255.f;
-    use({top.target->shader_view.get(), nullptr, base});
-    const float w = static_cast<float>(g_.width), h = static_cast<float>(g_.height);
-    quad(base, static_cast<float>(base.x0) / w, static_cast<float>(base.y0) / h, static_cast<float>(base.x1) / w,
-         static_cast<float>(base.y1) / h, v);
-  };
+  base_ = base;
+  targets_.assign(1, &g_.frame);
+  return walk(list, scale_, base, *this);
+}
 
-  for (const DrawCommand& cmd : list.commands) {
-    std::visit(
-        [&](const auto& c) {
-          using T = std::decay_t<decltype(c)>;
-          if constexpr (std::is_same_v<T, FillQuad>) {
-            draw_quad(c);
-          } else if constexpr (std::is_same_v<T, DrawTextRun>) {
-            draw_text(c);
-          } else if constexpr (std::is_same_v<T, DrawImage>) {
-            draw_image(c);
-          } else if constexpr (std::is_same_v<T, DrawSvg>) {
-            draw_svg(c);
-          } else if constexpr (std::is_same_v<T, PushClip>) {
-            clips_.push_back(snap(c.bounds, scale_).intersect(clips_.back()));
-          } else if constexpr (std::is_same_v<T, PopClip>) {
-            if (clips_.size() > 1) clips_.pop_back();
-          } else if constexpr (std::is_same_v<T, PushLayer>) {
-            const float op = c.opacity > 0 ? std::min(c.opacity, 1.f) : 0.f;
-            const std::uint32_t alpha = static_cast<std::uint32_t>(op * 255.f + 0.5f);
-            if (alpha >= 255) {
-              layers.push_back({nullptr, 255});
-              return;
-            }
-            RenderTarget* t = g_.layer(offscreen, error_);
-            if (!t) {
-              ok_ = false;
-              return;
-            }
-            ++offscreen;
-            const float zero[4] = {0, 0, 0, 0};
-            bind_target(t->view.get());
-            clear(t->view.get(), std::span<const IRect>(&base, 1), zero, base);
-            layers.push_back({t, alpha});
-          } else if constexpr (std::is_same_v<T, PopLayer>) {
-            if (layers.size() > 1) close_layer();
-          }
-        },
-        cmd);
-    if (!ok_) return false;
+void Replay::push_layer(std::uint32_t) {
+  RenderTarget* t = g_.layer(targets_.size() - 1, error_);
+  if (!t) {
+    ok_ = false;
+    return;
   }
-  while (layers.size() > 1) close_layer();
-  return ok_;
+  targets_.push_back(t);
+  const float zero[4] = {0, 0, 0, 0};
+  bind_target(t->view.get());
+  clear(t->view.get(), std::span<const IRect>(&base_, 1), zero, base_);
+}
+
+void Replay::pop_layer(std::uint32_t alpha) {
+  const RenderTarget* top = targets_.back();
+  targets_.pop_back();
+  bind_target(targets_.back()->view.get());
+  if (alpha == 0) return;
+  Vertex v{};
+  v.params[1] = kPicture;
+  v.params[2] = static_cast<float>(alpha) / 255.f;
+  use({top->shader_view.get(), nullptr, base_});
+  const float w = static_cast<float>(g_.width), h = static_cast<float>(g_.height);
+  quad(base_, static_cast<float>(base_.x0) / w, static_cast<float>(base_.y0) / h, static_cast<float>(base_.x1) / w,
+       static_cast<float>(base_.y1) / h, v);
 }
 
 }  // namespace
@@ -500,17 +409,12 @@ bool GpuRenderer::render(const DisplayList& list, int width, int height, float s
   g.unpresented.insert(g.unpresented.end(), areas.begin(), areas.end());
   // Frames rendered and never presented (tests, benchmarks) keep it small.
   if (g.unpresented.size() > 2 * kMaxDamageRects) g.unpresented = merge_damage(std::move(g.unpresented));
-  ++g.frame_number;
+  ++g.caches.frame;
   Replay replay(g, scale, error);
   if (!replay.run(list, background, areas)) return false;
   g.frame_complete = true;
-  if (g.frame_number % 64 == 0) {
-    const std::uint64_t older = g.frame_number - keep_frames;
-    g.glyphs.evict(older);
-    g.texts.evict(older);
-    g.pictures.evict(older);
-    std::erase_if(g.textures, [&](const auto& kv) { return kv.second.used < older; });
-  }
+  if (const auto before = g.caches.sweep())
+    std::erase_if(g.textures, [&](const auto& kv) { return kv.second.used < *before; });
   return g.check_device(error);
 }
 

@@ -62,11 +62,8 @@ struct GpuRenderer::Impl {
   ComRef<ID3D11Texture2D> atlas_texture;
   ComRef<ID3D11ShaderResourceView> atlas_view;
   GlyphAtlas atlas{kAtlasSize};
-  GlyphCache glyphs;
-  TextCache texts;
-  PictureCache pictures;
-  std::unordered_map<std::uint64_t, CachedTexture> textures;
-  std::uint64_t frame_number = 240;
+  RenderCaches caches;
+  std::unordered_map<std::uint64_t, CachedTexture> textures;  // aged by caches.frame
 
   // The swap chain's buffers take turns: the one filled for a present last showed the frame of
   // kChainBuffers presents before, so it gets what changed since then and keeps the rest.

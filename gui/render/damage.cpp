@@ -5,18 +5,17 @@
 #include <utility>
 
 #include "render/draw.hpp"
+#include "render/walk.hpp"
 
 namespace gui {
 
 namespace {
 
-constexpr std::uint64_t keep_updates = 240;  // shaped texts unused for this many updates go
-
 long long area(const IRect& r) { return r.empty() ? 0 : static_cast<long long>(r.width()) * r.height(); }
 
 struct Context {
   IRect clip;
-  std::vector<float> layers;
+  std::vector<std::uint32_t> layers;  // the alphas of the layers drawn into
   bool operator==(const Context&) const = default;
 };
 
@@ -77,7 +76,7 @@ std::vector<IRect> merge_damage(std::vector<IRect> rects, std::size_t max_rects)
 struct DamageTracker::Impl {
   const FontBook& fonts;
   TextCache texts;
-  std::uint64_t update = keep_updates;
+  std::uint64_t update = kKeepFrames;  // ages the shaped texts as a renderer's frames do
   Outline last;
 
   explicit Impl(const FontBook& f) : fonts(f) {}
@@ -92,41 +91,31 @@ struct DamageTracker::Impl {
     return box;
   }
 
-  // The boxes and contexts of `out.list`'s drawing commands, with clips and layers followed as the
-  // renderer follows them.
+  // The walk's sink: each drawing command's box and context.
+  struct OutlineSink {
+    Impl& im;
+    Outline& out;
+    template <class C>
+    void draw(std::size_t index, const C& c, const IRect& clip) {
+      IRect box;
+      if constexpr (std::is_same_v<C, DrawTextRun>) box = im.text_box(c, out.scale, clip);
+      else box = snap(c.bounds, out.scale).intersect(clip);
+      out.items.push_back({index, out.contexts.size() - 1, box});
+    }
+    void push_layer(std::uint32_t) {}
+    void pop_layer(std::uint32_t) {}
+    void enter(const IRect& clip, std::span<const std::uint32_t> layers) {
+      out.contexts.push_back({clip, {layers.begin(), layers.end()}});
+    }
+    bool ok() const { return true; }
+  };
+
+  // The boxes and contexts of `out.list`'s drawing commands, along the renderers' walk.
   void outline(Outline& out) {
     out.contexts.clear();
     out.items.clear();
-    std::vector<IRect> clips{out.frame};
-    std::vector<float> layers;
-    const auto enter = [&] { out.contexts.push_back({clips.back(), layers}); };
-    enter();
-    const float scale = out.scale;
-    for (std::size_t i = 0; i < out.list.commands.size(); ++i) {
-      const IRect& clip = clips.back();
-      std::visit(
-          [&](const auto& c) {
-            using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, FillQuad> || std::is_same_v<T, DrawImage> || std::is_same_v<T, DrawSvg>) {
-              out.items.push_back({i, out.contexts.size() - 1, snap(c.bounds, scale).intersect(clip)});
-            } else if constexpr (std::is_same_v<T, DrawTextRun>) {
-              out.items.push_back({i, out.contexts.size() - 1, text_box(c, scale, clip)});
-            } else if constexpr (std::is_same_v<T, PushClip>) {
-              clips.push_back(snap(c.bounds, scale).intersect(clip));
-              enter();
-            } else if constexpr (std::is_same_v<T, PopClip>) {
-              if (clips.size() > 1) clips.pop_back();
-              enter();
-            } else if constexpr (std::is_same_v<T, PushLayer>) {
-              layers.push_back(c.opacity);
-              enter();
-            } else if constexpr (std::is_same_v<T, PopLayer>) {
-              if (!layers.empty()) layers.pop_back();
-              enter();
-            }
-          },
-          out.list.commands[i]);
-    }
+    OutlineSink sink{*this, out};
+    walk(out.list, out.scale, out.frame, sink);
   }
 };
 
@@ -147,7 +136,7 @@ std::vector<IRect> DamageTracker::update(DisplayList next_list, float scale, con
   next.valid = true;
   im.outline(next);
   Outline prev = std::exchange(im.last, std::move(next));
-  if (im.update % 64 == 0) im.texts.evict(im.update - keep_updates);
+  if (const auto before = sweep_before(im.update)) im.texts.evict(*before);
   const Outline& cur = im.last;
   if (!prev.valid || prev.scale != cur.scale || prev.frame != cur.frame) return frame.empty() ? std::vector<IRect>{} : std::vector<IRect>{frame};
 

@@ -1,7 +1,8 @@
 #pragma once
 // Which parts of a frame a new display list changes. Each drawing command gets the device
 // rectangle it may write to (its box within its clip; for text the boxes its lines' glyphs are
-// kept in) and the context it is drawn in (clip and layer opacities); the lists are matched from
+// kept in) and the context it is drawn in (its clip and the alphas of the layers around it, both
+// as the renderers' walk gives them, render/walk.hpp); the lists are matched from
 // both ends, and what is left unmatched (pairwise where both sides kept the same length) is
 // damaged, in its old place and its new one. The rectangles are merged into a few.
 //

@@ -14,14 +14,6 @@ namespace gui {
 
 namespace {
 
-std::uint64_t picture_key(std::uint64_t id, int w, int h, int kind) {
-  std::uint64_t k = id ^ 0x9E3779B97F4A7C15ull;
-  k = (k ^ static_cast<std::uint64_t>(w)) * 0x100000001b3ull;
-  k = (k ^ static_cast<std::uint64_t>(h)) * 0x100000001b3ull;
-  k = (k ^ static_cast<std::uint64_t>(kind)) * 0x100000001b3ull;
-  return k;
-}
-
 bool all_opaque(std::span<const std::uint32_t> pixels) {
   return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
 }
@@ -111,14 +103,14 @@ void lerp_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, 
   for (; i < n; ++i) out[i] = lerp_px(a[i], b[i], w);
 }
 
+}  // namespace
+
 std::vector<std::uint32_t> premultiplied(const ImageHandle& image) {
   const auto& rgba = image.rgba();
   std::vector<std::uint32_t> src(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = premul_at(rgba, i);
   return src;
 }
-
-}  // namespace
 
 // Pixel by pixel, the definition that draw_image's row-at-a-time stretch must match.
 Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter filter) {
@@ -143,7 +135,7 @@ Surface scale_image(const ImageHandle& image, int width, int height, ImageFilter
 }
 
 const PictureCache::Picture* PictureCache::svg(const SvgHandle& svg, int width, int height, std::uint64_t frame) {
-  const std::uint64_t key = picture_key(svg.id(), width, height, 1);
+  const std::uint64_t key = picture_key(svg.id(), width, height, PictureKind::Svg);
   if (auto it = pictures_.find(key); it != pictures_.end()) {
     it->second.used = frame;
     return &it->second;
@@ -200,18 +192,6 @@ void blit(DrawContext& cx, const PictureCache::Picture& pic, const IRect& box, s
   }
 }
 
-// Pictures are made whole at their device size; larger ones than this are not drawn.
-constexpr long long max_picture_pixels = 8192LL * 8192LL;
-
-bool too_large(const IRect& box) {
-  return static_cast<long long>(box.width()) * static_cast<long long>(box.height()) > max_picture_pixels;
-}
-
-std::uint32_t alpha8(float opacity) {
-  if (!(opacity > 0)) return 0;  // NaN too: a cast of it would be undefined
-  return static_cast<std::uint32_t>(std::min(opacity, 1.f) * 255.f + 0.5f);
-}
-
 }  // namespace
 
 // Stretched as drawn, for the visible part only, so that a backdrop stretched over the whole
@@ -220,7 +200,7 @@ std::uint32_t alpha8(float opacity) {
 // a vertical lerp of two stretched rows: a whole window of backdrop costs about a copy of it.
 void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
   const IRect box = snap(img.bounds, cx.scale);
-  const std::uint32_t alpha = alpha8(img.opacity);
+  const std::uint32_t alpha = alpha_of(img.opacity);
   if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   const PictureCache::Source* src = pictures.image(img.image, cx.frame);
   if (!src) return;
@@ -264,7 +244,7 @@ void draw_image(DrawContext& cx, const DrawImage& img, PictureCache& pictures) {
 
 void draw_svg(DrawContext& cx, const DrawSvg& svg, PictureCache& pictures) {
   const IRect box = snap(svg.bounds, cx.scale);
-  const std::uint32_t alpha = alpha8(svg.opacity);
+  const std::uint32_t alpha = alpha_of(svg.opacity);
   if (box.empty() || alpha == 0 || box.intersect(cx.clip).empty() || too_large(box)) return;
   const PictureCache::Picture* p = pictures.svg(svg.svg, box.width(), box.height(), cx.frame);
   if (!p) return;

@@ -5,17 +5,11 @@
 #include <cstring>
 
 #include "render/draw.hpp"
-#include "render/glyph_pen.hpp"
 #include "render/hash.hpp"
 
 namespace gui {
 
 namespace {
-
-
-// Glyph bitmaps are made for em sizes up to this many device px; larger text is not drawn
-// (stb_truetype's integer boxes overflow long before memory for such bitmaps runs out).
-constexpr float max_glyph_px = 2048;
 
 std::uint64_t text_key(const DrawTextRun& t, float scale) {
   std::uint64_t h = fnv1a(t.text.data(), t.text.size());
@@ -28,10 +22,7 @@ std::uint64_t text_key(const DrawTextRun& t, float scale) {
 }  // namespace
 
 const Glyph& GlyphCache::get(const FontBook::Impl& fonts, int face, float px, int glyph, int subpixel, std::uint64_t frame) {
-  const std::uint64_t px64 = static_cast<std::uint64_t>(std::lround(px * 64.f)) & 0xFFFFFF;
-  const std::uint64_t key = (static_cast<std::uint64_t>(face & 0xFF) << 56) | (px64 << 32) |
-                            (static_cast<std::uint64_t>(glyph & 0x3FFFFFFF) << 2) | static_cast<std::uint64_t>(subpixel & 3);
-  auto [it, fresh] = glyphs_.try_emplace(key);
+  auto [it, fresh] = glyphs_.try_emplace(glyph_key(face, px, glyph, subpixel));
   Glyph& g = it->second;
   g.used = frame;
   if (!fresh) return g;
@@ -91,39 +82,20 @@ LinePlace place_line(const DrawTextRun& t, const ShapedText& shaped, std::size_t
 void draw_text(DrawContext& cx, const DrawTextRun& t, const FontBook::Impl& fonts, TextCache& texts, GlyphCache& glyphs) {
   const std::uint32_t color = to_premul(t.color);
   if ((color >> 24) == 0 || t.text.empty()) return;
-  const ShapedText& shaped = texts.get(fonts, t, cx.scale, cx.frame);
-  if (shaped.face < 0 || !(shaped.px > 0 && shaped.px <= max_glyph_px)) return;
-  for (std::size_t li = 0; li < shaped.lines.size(); ++li) {
-    const ShapedLine& line = shaped.lines[li];
-    const LinePlace place = place_line(t, shaped, li, cx.scale);
-    // Lines outside what is drawn cost nothing; glyphs never reach beyond their line's box, so
-    // damage found from these boxes holds everything a text changes.
-    const IRect clip = place.box.intersect(cx.limit);
-    if (clip.empty()) continue;
-    for (std::size_t gi = line.first; gi < line.first + line.count; ++gi) {
-      const ShapedGlyph& sg = shaped.glyphs[gi];
-      const float gx = place.x + sg.x;
-      // Far outside the clip (or no number at all): a glyph's ink stays within a few ems of its pen.
-      const float reach = 4 * shaped.px;
-      if (!(gx > static_cast<float>(clip.x0) - reach && gx < static_cast<float>(clip.x1) + reach)) continue;
-      const auto [px, sub] = glyph_pen(gx);
-      const Glyph& g = glyphs.get(fonts, sg.face, shaped.px, sg.glyph, sub, cx.frame);
-      if (g.width == 0) continue;
-      const int gx0 = px + g.x0, gy0 = place.baseline + g.y0;
-      const IRect box = IRect{gx0, gy0, gx0 + g.width, gy0 + g.height}.intersect(clip);
-      if (box.empty()) continue;
-      cx.mark(box);
-      for (int y = box.y0; y < box.y1; ++y) {
-        const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y - gy0) * static_cast<std::size_t>(g.width)];
-        std::uint32_t* dst = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width)];
-        for (int xx = box.x0; xx < box.x1; ++xx) {
-          const std::uint32_t c = src[xx - gx0];
-          if (c == 0) continue;
-          dst[xx] = over(c == 255 ? color : scale_px(color, c), dst[xx]);
-        }
+  for_each_glyph(t, cx.scale, cx.limit, fonts, texts, glyphs, cx.frame, [&](const PlacedGlyph& pg) {
+    const Glyph& g = pg.bitmap;
+    const IRect box = pg.box.intersect(pg.line_clip);
+    cx.mark(box);
+    for (int y = box.y0; y < box.y1; ++y) {
+      const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y - pg.box.y0) * static_cast<std::size_t>(g.width)];
+      std::uint32_t* dst = &cx.target.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cx.target.width)];
+      for (int xx = box.x0; xx < box.x1; ++xx) {
+        const std::uint32_t c = src[xx - pg.box.x0];
+        if (c == 0) continue;
+        dst[xx] = over(c == 255 ? color : scale_px(color, c), dst[xx]);
       }
     }
-  }
+  });
 }
 
 }  // namespace gui

@@ -45,6 +45,13 @@ inline std::uint32_t to_premul(const Color& c, float opacity = 1) {
   return (static_cast<std::uint32_t>(std::lround(a * 255.f)) << 24) | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
 }
 
+// An opacity as an 8-bit alpha: 0 for none (and for NaN, whose cast would be undefined), 255 for
+// 1 or more.
+inline std::uint32_t alpha_of(float opacity) {
+  if (!(opacity > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(opacity, 1.f) * 255.f + 0.5f);
+}
+
 // Every channel times a/255, rounded.
 inline std::uint32_t scale_px(std::uint32_t x, std::uint32_t a) {
   std::uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;

@@ -26,8 +26,9 @@ class SoftwareRenderer {
   // Fills `area` with `background`.
   void clear(Surface& target, Color background, const IRect& area);
 
- private:
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 

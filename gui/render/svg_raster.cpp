@@ -104,7 +104,7 @@ void render_svg(const SvgDocument& doc, Surface& target, const Transform& view) 
         const float op = opacities.back();
         opacities.pop_back();
         Surface& below = layers.empty() ? target : *layers.back();
-        composite(*top, below, cx.region, static_cast<std::uint32_t>(std::clamp(op, 0.f, 1.f) * 255.f + 0.5f));
+        composite(*top, below, cx.region, alpha_of(op));
         break;
       }
     }

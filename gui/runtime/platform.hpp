@@ -84,6 +84,8 @@ class Platform {
   // Shows `frame` (device px, the window's client size) until the next present. Only the
   // `damage` rectangles changed since the frame presented before; empty: all of it.
   virtual void present(const Surface& frame, std::span<const IRect> damage) = 0;
+  // The renderer presented a new frame itself (a swap chain of its own), in place of present.
+  virtual void presented_by_renderer() = 0;
   virtual void set_title(const std::string& text) = 0;
   virtual void set_dark(bool dark) = 0;
   virtual void set_cursor(platform::CursorIcon icon) = 0;

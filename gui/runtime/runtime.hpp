@@ -4,7 +4,8 @@
 // and due timers add theirs; each message, in arrival order, is handed to `update`, its task is
 // carried out, the title, window mode and subscription are brought up to date and the view is
 // rebuilt, so the next event meets the new view. A message produced meanwhile (a `done` task) is
-// queued behind, never handled inside another. Then the frame is painted and rendered once, and presented.
+// queued behind, never handled inside another. Then the frame is painted and rendered once, and
+// presented (unless its renderer presented it itself).
 //
 // A close request from the window system ends the run unless the program's close veto hook
 // gives a reason in the current state; then it is ignored (the platform also hears the reason, to
@@ -212,7 +213,10 @@ class Runtime {
 
   void show() {
     if (finished_) return;
-    if (const Surface* frame = screen_.frame(platform_.now())) platform_.present(*frame, screen_.damage());
+    if (const auto frame = screen_.frame(platform_.now())) {
+      if (frame->pixels) platform_.present(*frame->pixels, screen_.damage());
+      else platform_.presented_by_renderer();
+    }
     auto cursor = screen_.cursor();
     if (cursor != cursor_) {
       platform_.set_cursor(cursor);

@@ -23,6 +23,12 @@ class Clipboard {
   virtual void write(const std::string& text) = 0;
 };
 
+// A frame rendered anew: its pixels for the platform to present, or none when the renderer
+// presented it itself.
+struct NewFrame {
+  const Surface* pixels = nullptr;
+};
+
 template <class Msg>
 class Screen {
  public:
@@ -33,8 +39,8 @@ class Screen {
   // Builds the view of the current state anew (after every message, and once at start).
   virtual void rebuild() = 0;
   virtual void rescale(float scale) = 0;
-  // The frame to show when anything changed since the last call, else null.
-  virtual const Surface* frame(Clock::time_point now) = 0;
+  // A new frame when anything changed since the last call, else none.
+  virtual std::optional<NewFrame> frame(Clock::time_point now) = 0;
   // Where the last frame given differs from the one before (device px); empty: everywhere.
   virtual std::span<const IRect> damage() const = 0;
   virtual platform::CursorIcon cursor() const = 0;

@@ -4,7 +4,8 @@
 // After every message the view is built anew and matched to the previous Tree, so focus, caret,
 // pressed buttons and scroll offsets survive. Copy and cut go to the clipboard, Ctrl+V comes in as
 // typed text, and the caret of a focused input blinks (solid again after every input).
-// A frame is rendered only where its display list differs from the last one, into the same surface.
+// A frame is rendered only where its display list differs from the last one; the renderer keeps the
+// frame's pixels (or presents them itself), the damage tracker the display list.
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -73,17 +74,17 @@ class UiScreen final : public Screen<Msg> {
     dirty_ = true;
   }
 
-  const Surface* frame(Clock::time_point now) override {
+  std::optional<NewFrame> frame(Clock::time_point now) override {
     now_ = now;
     const bool caret_on = caret_visible(now);
     const bool whole = renderer_.wants_whole_frame();
-    if (!dirty_ && caret_on == painted_caret_ && !whole) return nullptr;
+    if (!dirty_ && caret_on == painted_caret_ && !whole) return std::nullopt;
     dirty_ = false;
     painted_caret_ = caret_on;
     const int width = static_cast<int>(std::lround(logical_.width * context_.scale));
     const int height = static_cast<int>(std::lround(logical_.height * context_.scale));
-    if (width != surface_.width || height != surface_.height) {
-      surface_ = Surface(width, height);
+    if (width != size_.first || height != size_.second) {
+      size_ = {width, height};
       damage_.forget();
     }
     const Color background = theme_.palette().background;
@@ -93,9 +94,8 @@ class UiScreen final : public Screen<Msg> {
     }
     damaged_ = damage_.update(ui_.paint(theme_, caret_on), context_.scale, {0, 0, width, height});
     if (whole) damaged_.assign(1, IRect{0, 0, width, height});
-    if (damaged_.empty()) return nullptr;
-    renderer_.render(damage_.current(), surface_, context_.scale, background, damaged_);
-    return &surface_;
+    if (damaged_.empty()) return std::nullopt;
+    return NewFrame{renderer_.render(damage_.current(), width, height, context_.scale, background, damaged_)};
   }
 
   std::span<const IRect> damage() const override { return damaged_; }
@@ -149,7 +149,7 @@ class UiScreen final : public Screen<Msg> {
   DamageTracker damage_;
   Theme theme_;
   UserInterface ui_;
-  Surface surface_;
+  std::pair<int, int> size_;  // of the last frame, device px
   Color background_;
   std::vector<IRect> damaged_;
   bool dirty_ = true;

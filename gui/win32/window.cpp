@@ -121,6 +121,10 @@ struct Window::Impl {
   ModalPump pump;
   DibPresenter presenter;
   FrameOwner* frame_owner = nullptr;
+  bool owner_shows = false;  // the last frame was presented by the frame owner, not from the DIB
+
+  // Repaints come from the owner while its frame shows.
+  FrameOwner* repainter() const { return owner_shows ? frame_owner : nullptr; }
   HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
   HICON icon = nullptr;  // made from the description's pixels when the program has no icon group
   std::optional<std::wstring> icon_group;
@@ -253,10 +257,10 @@ struct Window::Impl {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         if (HDC dc = BeginPaint(hwnd, &ps)) {
-          if (!frame_owner) presenter.present_again(dc, ps.rcPaint);
+          if (!owner_shows) presenter.present_again(dc, ps.rcPaint);
           EndPaint(hwnd, &ps);
         }
-        if (frame_owner) frame_owner->present_again();
+        if (FrameOwner* owner = repainter()) owner->present_again();
         return 0;
       }
       case WM_QUERYENDSESSION:
@@ -276,8 +280,8 @@ struct Window::Impl {
           return 0;
         }
         if (wp == kShownRepaintTimer) {
-          if (++shown_repaints >= kShownRepaints || !frame_owner) KillTimer(hwnd, kShownRepaintTimer);
-          if (frame_owner) frame_owner->present_again();
+          if (++shown_repaints >= kShownRepaints || !repainter()) KillTimer(hwnd, kShownRepaintTimer);
+          if (FrameOwner* owner = repainter()) owner->present_again();
           return 0;
         }
         break;
@@ -569,23 +573,36 @@ void Window::set_modal_pump(ModalPump pump) { impl_->pump = std::move(pump); }
 
 void Window::set_frame_owner(FrameOwner* owner) {
   impl_->frame_owner = owner;
-  // Taken over after the window was shown: its frames may be hidden as at the first show.
-  if (owner && impl_->shown) {
-    impl_->shown_repaints = 0;
-    SetTimer(impl_->hwnd, kShownRepaintTimer, 250, nullptr);
-  }
+  if (!owner) impl_->owner_shows = false;
 }
 
 void Window::present(const Surface& frame, std::span<const IRect> damage) {
+  Impl& d = *impl_;
   std::string error;
-  if (!impl_->frame_owner) impl_->presenter.present(impl_->hwnd, frame, damage, error);
-  if (!impl_->shown) {
+  d.owner_shows = false;
+  d.presenter.present(d.hwnd, frame, damage, error);
+  if (!d.shown) {
     // Shown with its first frame, so it never flashes an empty window.
-    impl_->shown = true;
-    ShowWindow(impl_->hwnd, SW_SHOWNORMAL);
-    UpdateWindow(impl_->hwnd);
-    if (impl_->frame_owner) SetTimer(impl_->hwnd, kShownRepaintTimer, 250, nullptr);
+    d.shown = true;
+    ShowWindow(d.hwnd, SW_SHOWNORMAL);
+    UpdateWindow(d.hwnd);
   }
+}
+
+void Window::presented_by_renderer() {
+  Impl& d = *impl_;
+  const bool taken_over = !d.owner_shows;
+  d.owner_shows = d.frame_owner != nullptr;
+  if (!d.shown) {
+    d.shown = true;
+    ShowWindow(d.hwnd, SW_SHOWNORMAL);
+    UpdateWindow(d.hwnd);
+  } else if (!taken_over) {
+    return;
+  }
+  // Its frames may be hidden for a while after the window shows, or after the owner took over.
+  d.shown_repaints = 0;
+  SetTimer(d.hwnd, kShownRepaintTimer, 250, nullptr);
 }
 
 void Window::set_title(const std::string& text) { SetWindowTextW(impl_->hwnd, unicode::to_wide(text).c_str()); }

@@ -9,7 +9,8 @@
 // - rounded corners, shadow and dark frame asked of DWM when it is there;
 // - file drops accepted (and let go: nothing uses them); big and small icons from the program
 //   file's icon group at the system's sizes for the DPI (RGBA pixels when it has none);
-// - frames shown from a DIB; WM_PAINT repaints the last frame;
+// - frames shown from a DIB, or presented by the renderer itself; WM_PAINT repaints the last frame
+//   from the DIB or through the renderer;
 // - mouse with capture, hover leave, wheel; keys; WM_CHAR with surrogate pairs; input-method
 //   results (the composition shows in the system's window at the caret); clipboard text; the
 //   I-beam and hand cursors;
@@ -28,7 +29,8 @@
 
 namespace gui::win32 {
 
-// Something that puts frames into the window by itself (the GPU renderer's swap chain).
+// The window's renderer, which may put frames into the window by itself (the GPU renderer's swap
+// chain) and then shows them again when the window needs repainting.
 class FrameOwner {
  public:
   virtual ~FrameOwner() = default;
@@ -49,7 +51,8 @@ class Window final : public Platform {
   const std::uint32_t* last_frame(int& width, int& height) const;
   // Makes the frame buffer for the current size; false with the reason when it cannot be made.
   bool make_presenter(std::string& error);
-  // While an owner is set, present() leaves the DIB alone and WM_PAINT asks the owner to present again.
+  // The renderer that WM_PAINT asks to present again while the last frame is one it presented
+  // itself (presented_by_renderer); frames given to present() repaint from the DIB.
   void set_frame_owner(FrameOwner* owner);
 
   Clock::time_point now() const override;
@@ -58,6 +61,7 @@ class Window final : public Platform {
   std::function<void()> waker() override;
   void set_modal_pump(ModalPump pump) override;
   void present(const Surface& frame, std::span<const IRect> damage) override;
+  void presented_by_renderer() override;
   void set_title(const std::string& text) override;
   void set_dark(bool dark) override;
   void set_cursor(platform::CursorIcon icon) override;

@@ -78,6 +78,7 @@ struct PendingDevice {
 WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererChoice choice, gpu::GpuOptions options,
                                Start start)
     : window_(window), software_(fonts) {
+  window_.set_frame_owner(this);
   if (choice == RendererChoice::Auto && start == Start::AfterFirstFrame) {
     auto pending = std::make_shared<PendingDevice>();
     try {
@@ -110,7 +111,7 @@ WindowRenderer::WindowRenderer(Window& window, const FontBook& fonts, RendererCh
 void WindowRenderer::use(RendererPick pick) {
   debug(pick.reason);
   gpu_ = std::move(pick.gpu);
-  if (gpu_) window_.set_frame_owner(this);
+  if (gpu_) software_.drop_frame();
 }
 
 bool WindowRenderer::take_pending() {
@@ -127,6 +128,7 @@ bool WindowRenderer::take_pending() {
 }
 
 bool WindowRenderer::wants_whole_frame() const {
+  if (lost_on_repaint_) return true;
   if (!pending_) return false;
   std::lock_guard lock(pending_->mutex);
   return pending_->made.has_value();
@@ -144,44 +146,32 @@ WindowRenderer::~WindowRenderer() {
 
 void WindowRenderer::fall_back(const std::string& error) {
   debug("software renderer from now on: " + error);
-  window_.set_frame_owner(nullptr);
   gpu_.reset();
 }
 
-void WindowRenderer::render(const DisplayList& list, Surface& target, float scale, Color background,
-                            std::span<const IRect> damage) {
-  const IRect whole{0, 0, target.width, target.height};
+const Surface* WindowRenderer::render(const DisplayList& list, int width, int height, float scale, Color background,
+                                      std::span<const IRect> damage) {
+  const IRect whole{0, 0, width, height};
+  lost_on_repaint_ = false;
   // The swap chain starts empty: its first frame is all new.
   if (pending_ && take_pending()) damage = std::span<const IRect>(&whole, 1);
   if (gpu_) {
     std::string error;
-    if (gpu_->render(list, target.width, target.height, scale, background, damage, error) && gpu_->present(damage, error)) {
-      last_list_ = list;
-      last_scale_ = scale;
-      last_background_ = background;
-      last_width_ = target.width;
-      last_height_ = target.height;
-      return;
-    }
+    if (gpu_->render(list, width, height, scale, background, damage, error) && gpu_->present(damage, error))
+      return nullptr;
     fall_back(error);
-    // Nothing was rendered into `target` while the GPU rendered: all of it is new.
+    // Nothing was rendered into the software frame while the GPU rendered: all of it is new.
     damage = std::span<const IRect>(&whole, 1);
   }
-  for (const IRect& area : damage) {
-    software_.clear(target, background, area);
-    software_.render(list, target, scale, area);
-  }
+  return software_.render(list, width, height, scale, background, damage);
 }
 
 void WindowRenderer::present_again() {
   std::string error;
   if (!gpu_ || gpu_->present_again(error)) return;
   fall_back(error);
-  fallback_frame_ = Surface(last_width_, last_height_);
-  const IRect whole{0, 0, last_width_, last_height_};
-  software_.clear(fallback_frame_, last_background_, whole);
-  software_.render(last_list_, fallback_frame_, last_scale_, whole);
-  window_.present(fallback_frame_, std::span<const IRect>(&whole, 1));
+  lost_on_repaint_ = true;
+  window_.waker()();
 }
 
 }  // namespace gui::win32

@@ -14,6 +14,9 @@
 // device and compiling its shaders can take longer than the whole start of the program); when it
 // is ready the window is woken and, when the device was kept, the next frame, rendered whole, goes
 // through the GPU.
+//
+// The window repaints a frame the GPU presented by asking this renderer (FrameOwner), which it is
+// for as long as it lives; a device lost then wakes the window for the same frame in software.
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,9 +56,11 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
   WindowRenderer(const WindowRenderer&) = delete;
   WindowRenderer& operator=(const WindowRenderer&) = delete;
 
-  void render(const DisplayList& list, Surface& target, float scale, Color background,
-              std::span<const IRect> damage) override;
-  // The device made on the side is ready (or refused): the next frame decides which renders.
+  // Null when the GPU rendered and presented the frame; the software renderer's frame otherwise.
+  const Surface* render(const DisplayList& list, int width, int height, float scale, Color background,
+                        std::span<const IRect> damage) override;
+  // The device made on the side is ready (or refused), or the device went while presenting a
+  // frame again: the next frame decides which renders.
   bool wants_whole_frame() const override;
 
   // The GPU renderer while it is in use (tests read frames back through it).
@@ -72,14 +77,9 @@ class WindowRenderer final : public FrameRenderer, private FrameOwner {
   bool take_pending();
 
   Window& window_;
-  SoftwareRenderer software_;
+  SoftwareFrameRenderer software_;  // its frame is let go while the GPU renders
   std::unique_ptr<gpu::GpuRenderer> gpu_;
-  // The last frame's input, rendered again in software when the device goes while presenting it again.
-  DisplayList last_list_;
-  float last_scale_ = 1;
-  int last_width_ = 0, last_height_ = 0;
-  Color last_background_;
-  Surface fallback_frame_;
+  bool lost_on_repaint_ = false;  // the device went presenting a frame again: render the next whole
   std::shared_ptr<PendingDevice> pending_;
 };
 

@@ -311,7 +311,7 @@ int main(int argc, char** argv) {
     std::printf("no Direct3D 11 renderer here\n");
     return 1;
   }
-  window.value()->present(gui::Surface(1, 1), {});  // shows the window
+  window.value()->presented_by_renderer();  // shows the window
   std::printf("\nmain-thread work at scale 1.5 through the Direct3D renderer (%s), presented:\n",
               renderer.gpu()->description().c_str());
   const gui::gpu::PresentStats before = renderer.gpu()->present_stats();

@@ -49,6 +49,7 @@ class FakePlatform final : public Platform {
   }
   void set_modal_pump(ModalPump) override {}
   void present(const Surface&, std::span<const IRect>) override { ++presents; }
+  void presented_by_renderer() override {}
   void set_title(const std::string& text) override { titles.push_back(text); }
   void set_dark(bool dark) override { modes.push_back(dark); }
   void set_cursor(pf::CursorIcon) override {}
@@ -75,11 +76,11 @@ class FakeScreen final : public Screen<std::string> {
     dirty = true;
   }
   void rescale(float) override { dirty = true; }
-  const Surface* frame(Clock::time_point) override {
-    if (!dirty) return nullptr;
+  std::optional<NewFrame> frame(Clock::time_point) override {
+    if (!dirty) return std::nullopt;
     dirty = false;
     ++frames;
-    return surface;
+    return NewFrame{surface};
   }
   std::span<const IRect> damage() const override { return {}; }
   pf::CursorIcon cursor() const override { return pf::CursorIcon::Arrow; }

@@ -20,9 +20,13 @@ class RecordingRenderer final : public FrameRenderer {
   std::vector<std::size_t> commands;  // per frame
   std::vector<IRect> damage;          // of the last frame
   bool whole = false;                 // what wants_whole_frame answers
-  void render(const DisplayList& list, Surface&, float, Color, std::span<const IRect> d) override {
+  Surface frame;                      // the size asked for last, no pixels
+  const Surface* render(const DisplayList& list, int width, int height, float, Color, std::span<const IRect> d) override {
     commands.push_back(list.commands.size());
     damage.assign(d.begin(), d.end());
+    frame.width = width;
+    frame.height = height;
+    return &frame;
   }
   bool wants_whole_frame() const override { return whole; }
 };
@@ -173,14 +177,14 @@ TEST(UiScreen, FocusSurvivesRebuildsAndThePointerShapeFollowsTheWidgets) {
 
 TEST(UiScreen, FramesHaveTheDeviceSizeOfTheScale) {
   Harness h;
-  const Surface* f = h.screen.frame(h.t0);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->width, 300);
+  auto f = h.screen.frame(h.t0);
+  ASSERT_TRUE(f && f->pixels);
+  EXPECT_EQ(f->pixels->width, 300);
   h.screen.rescale(1.25f);
   f = h.screen.frame(h.t0);
-  ASSERT_TRUE(f);
-  EXPECT_EQ(f->width, 375);
-  EXPECT_EQ(f->height, 250);
+  ASSERT_TRUE(f && f->pixels);
+  EXPECT_EQ(f->pixels->width, 375);
+  EXPECT_EQ(f->pixels->height, 250);
 }
 
 // A renderer that changed (another device took over) gets the unchanged frame again, whole.

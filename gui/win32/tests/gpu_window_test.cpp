@@ -91,15 +91,15 @@ TEST(RendererChoice, CpuInTheSettingsAndAFailedDeviceGiveTheSoftwareRenderer) {
   EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
       << log.text();
   // The software renderer draws into the frame the window shows from its DIB.
-  Surface frame(200, 100);
-  refused.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
-  EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
-  window->present(frame, {});
+  const Surface* frame = refused.render(sample(), 200, 100, 1, Color::rgb8(250, 250, 250), kWhole);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->pixels, software_frame(sample(), 200, 100).pixels);
+  window->present(*frame, {});
   int w = 0, h = 0;
   const std::uint32_t* dib = window->last_frame(w, h);
   ASSERT_TRUE(dib);
   ASSERT_EQ(w * h, 200 * 100);
-  EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
+  EXPECT_TRUE(std::equal(frame->pixels.begin(), frame->pixels.end(), dib));
 }
 
 TEST(RendererChoice, AutoKeepsTheSoftwareRendererForASoftwareAdapterOrASlowerDevice) {
@@ -151,27 +151,27 @@ TEST(RendererChoice, AutoTimesBothRenderersAndSaysWhichItTookWithBothFigures) {
 
 // Made after the first frame: the frames before the device is ready are the software renderer's,
 // shown from the DIB; once it is ready the window is woken and the renderer asks for a whole frame,
-// which goes through the GPU; a refused device wakes the window too and leaves the software
-// renderer in place.
+// which goes through the GPU (and leaves no software frame); a refused device wakes the window too
+// and leaves the software renderer in place.
 TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameWakesTheWindowAndTakesOver) {
   auto window = open_window();
   ASSERT_TRUE(window);
   DebugLog log;
   const Surface software = software_frame(sample(), 200, 100);
-  Surface frame(200, 100);
+  const Surface* frame = nullptr;  // the software frame of the last render, if any
   // Renders in software, then waits for the side thread's wake-up alone: the window is not shown,
   // so nothing else ends the wait before the deadline.
   const auto until_ready = [&](WindowRenderer& r) {
-    r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+    frame = r.render(sample(), 200, 100, 1, Color::rgb8(250, 250, 250), kWhole);
     if (!r.device_pending()) return;  // the side thread was done before the first frame
-    EXPECT_EQ(frame.pixels, software.pixels);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixels, software.pixels);
     const auto give_up = Clock::now() + 120s;
     while (!r.wants_whole_frame() && Clock::now() < give_up) window->wait(give_up);
     EXPECT_TRUE(r.wants_whole_frame());
     EXPECT_LT(Clock::now(), give_up) << "the window was not woken";
     EXPECT_TRUE(r.device_pending());  // taken over by the next frame, not before
-    std::fill(frame.pixels.begin(), frame.pixels.end(), 0u);
-    r.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
+    frame = r.render(sample(), 200, 100, 1, Color::rgb8(250, 250, 250), kWhole);
     EXPECT_FALSE(r.device_pending());
     EXPECT_FALSE(r.wants_whole_frame());
   };
@@ -182,9 +182,9 @@ TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameWakesTheWindowAndTakesOver) {
   until_ready(renderer);
   REQUIRE_CAPABILITY(renderer.gpu(), "no Direct3D 11 renderer here: " << log.text());
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
-  window->present(frame, {});
-  // The GPU drew it: the software frame was left alone.
-  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
+  // The GPU drew and presented it: there is no software frame.
+  EXPECT_FALSE(frame);
+  window->presented_by_renderer();
   Surface back;
   std::string error;
   ASSERT_TRUE(renderer.gpu()->read_back(back, error)) << error;
@@ -194,7 +194,8 @@ TEST(RendererChoice, ADeviceMadeAfterTheFirstFrameWakesTheWindowAndTakesOver) {
                          WindowRenderer::Start::AfterFirstFrame);
   until_ready(refused);
   EXPECT_FALSE(refused.gpu());
-  EXPECT_EQ(frame.pixels, software.pixels);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->pixels, software.pixels);
   EXPECT_NE(log.text().find("software renderer: no Direct3D 11 device: D3D11CreateDevice"), std::string::npos)
       << log.text();
 }
@@ -207,28 +208,28 @@ TEST(RendererChoice, ALostDeviceFallsBackToSoftwareWithTheSameFrame) {
   REQUIRE_CAPABILITY(renderer.gpu(), "no Direct3D 11 renderer here: " << log.text());
   EXPECT_NE(log.text().find("Direct3D 11 renderer (feature level 1"), std::string::npos) << log.text();
 
-  Surface frame(200, 100);
-  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
-  window->present(frame, {});
+  const Surface* frame = renderer.render(sample(), 200, 100, 1, Color::rgb8(250, 250, 250), kWhole);
+  // The GPU drew and presented it: there is no software frame.
+  EXPECT_FALSE(frame);
+  window->presented_by_renderer();
   Surface back;
   std::string error;
   ASSERT_TRUE(renderer.gpu()->read_back(back, error)) << error;
   EXPECT_EQ(back.width, 200);
-  // The GPU drew it: the software frame was left alone.
-  EXPECT_TRUE(std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; }));
 
   renderer.gpu()->lose_device();
-  renderer.render(sample(), frame, 1, Color::rgb8(250, 250, 250), kWhole);
-  window->present(frame, {});
+  frame = renderer.render(sample(), 200, 100, 1, Color::rgb8(250, 250, 250), kWhole);
+  ASSERT_TRUE(frame);
+  window->present(*frame, {});
   EXPECT_FALSE(renderer.gpu());
   EXPECT_NE(log.text().find("software renderer from now on: the Direct3D device was lost"), std::string::npos)
       << log.text();
-  EXPECT_EQ(frame.pixels, software_frame(sample(), 200, 100).pixels);
+  EXPECT_EQ(frame->pixels, software_frame(sample(), 200, 100).pixels);
   int w = 0, h = 0;
   const std::uint32_t* dib = window->last_frame(w, h);
   ASSERT_TRUE(dib);
   ASSERT_EQ(w * h, 200 * 100);
-  EXPECT_TRUE(std::equal(frame.pixels.begin(), frame.pixels.end(), dib));
+  EXPECT_TRUE(std::equal(frame->pixels.begin(), frame->pixels.end(), dib));
 }
 
 // The client area as the screen shows it, 0xFFRRGGBB.
@@ -419,7 +420,6 @@ TEST(GpuWindow, SmallChangesPresentedInPartShowTheSoftwareRenderersFrames) {
   const Color background = Color::rgb8(250, 250, 250);
   const IRect whole{0, 0, 320, 200};
   DamageTracker tracker(fonts());
-  Surface frame(320, 200);
   const auto pump = [&](std::chrono::milliseconds d) {
     const auto until = Clock::now() + d;
     while (Clock::now() < until) window->wait(until);
@@ -428,8 +428,8 @@ TEST(GpuWindow, SmallChangesPresentedInPartShowTheSoftwareRenderersFrames) {
     const DisplayList list = page_of(look);
     const std::vector<IRect> damage = tracker.update(list, 1, whole);
     if (damage.empty()) return;
-    renderer.render(list, frame, 1, background, damage);
-    window->present(frame, damage);
+    if (const Surface* frame = renderer.render(list, 320, 200, 1, background, damage)) window->present(*frame, damage);
+    else window->presented_by_renderer();
   };
   show({});
   // The window presents its first frame again, whole, for two seconds after it shows.
