@@ -7,6 +7,7 @@
 #include <string>
 
 #include "files/file_io.hpp"
+#include "files/no_follow.hpp"
 #include "files/win_path.hpp"
 #include "install/create_dirs.hpp"
 #include "install/folder_trust.hpp"
@@ -73,8 +74,7 @@ std::optional<std::vector<Entry>> list_entries(const fs::path& folder) {
 }
 
 bool is_icons(std::wstring_view name) {
-  return CompareStringOrdinal(name.data(), static_cast<int>(name.size()), kIconsFolderName.data(),
-                              static_cast<int>(kIconsFolderName.size()), TRUE) == CSTR_EQUAL;
+  return nuvra_core::files::same_text_ignoring_case(name, kIconsFolderName);
 }
 
 std::error_code reset_level(const fs::path& folder, void* security_descriptor, bool top) {

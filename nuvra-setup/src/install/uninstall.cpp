@@ -69,9 +69,7 @@ void delete_links() {
 // short. The uninstaller is not one: it goes last.
 bool is_leftover(const std::wstring& name) {
   if (nuvra_core::is_save_leftover_name(name)) return true;
-  if (is_suite_file_name(name) &&
-      CompareStringOrdinal(name.data(), static_cast<int>(name.size()), kUninstallerName.data(),
-                           static_cast<int>(kUninstallerName.size()), TRUE) != CSTR_EQUAL) {
+  if (is_suite_file_name(name) && !nuvra_core::files::same_text_ignoring_case(name, kUninstallerName)) {
     return true;
   }
   const std::string text = unicode::to_utf8(name);
@@ -161,7 +159,7 @@ std::vector<fs::path> remove_install_files(const fs::path& dir) {
     const fs::path& file = files[i];
     // A name both listed and found is tried once, so that it is scheduled once.
     const auto same = [&file](const fs::path& other) {
-      return CompareStringOrdinal(file.c_str(), -1, other.c_str(), -1, TRUE) == CSTR_EQUAL;
+      return nuvra_core::files::same_text_ignoring_case(file.native(), other.native());
     };
     if (std::any_of(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
     const PlainDelete outcome = delete_plain_file(file);
