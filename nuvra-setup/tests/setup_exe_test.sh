@@ -29,22 +29,34 @@ find_window() {
 
 # Starts the program with the arguments, waits for the window titled $1, checks its size, closes it
 # by ending the process that shows it, and gives that process's command line and the exit status.
+# A fresh prefix under load now and then gives a program no display driver (its desktop process was
+# not ready in time): the program then says that the window could not be made, as it does without
+# a display, and is started once more.
 check_window() {
   local title=$1 want=$2; shift 2
-  "$run" "$exe" "$@" >"$out/run.out" 2>"$out/run.err" &
-  local runner=$! found=""
-  # Wine may map the window before it takes its final size: wait for the size a while too.
-  local size=""
-  for _ in $(seq 300); do
-    found=$(find_window "$title")
-    if [ -n "$found" ]; then
-      read -r _ w h _ <<<"$found"
-      [ "${w}x${h}" = "$want" ] && break
-      [ -n "$size" ] || size=0
-      size=$((size + 1))
-      [ "$size" -ge 50 ] && break
-    fi
-    sleep 0.1
+  local runner found="" try
+  for try in 1 2 3; do
+    "$run" "$exe" "$@" >"$out/run.out" 2>"$out/run.err" &
+    runner=$!
+    found=""
+    # Wine may map the window before it takes its final size: wait for the size a while too.
+    local size=""
+    for _ in $(seq 300); do
+      found=$(find_window "$title")
+      if [ -n "$found" ]; then
+        read -r _ w h _ <<<"$found"
+        [ "${w}x${h}" = "$want" ] && break
+        [ -n "$size" ] || size=0
+        size=$((size + 1))
+        [ "$size" -ge 50 ] && break
+      fi
+      grep -q 'could not be created: CreateWindowExW: no reason given' "$out/run.err" && break
+      sleep 0.1
+    done
+    [ -n "$found" ] && break
+    grep -q 'could not be created: CreateWindowExW: no reason given' "$out/run.err" || break
+    wait "$runner" || true
+    echo "note: Wine gave $* no display driver on try $try; started again"
   done
   if [ -z "$found" ]; then
     echo "FAIL: no window \"$title\" for $*"; cat "$out/run.err"; kill "$runner" 2>/dev/null; wait "$runner"; fail=1
