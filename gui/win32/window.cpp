@@ -460,17 +460,13 @@ Expected<std::unique_ptr<Window>, std::string> Window::create(const WindowDesc& 
   MONITORINFO mi{sizeof mi};
   GetMonitorInfoW(primary, &mi);
   const RECT work = mi.rcWork;
-  // Under load Wine now and then refuses a window without saying why; a later try makes it.
-  HWND hwnd = nullptr;
-  DWORD error_code = ERROR_SUCCESS;
-  for (int attempt = 0; attempt < 3 && !hwnd; ++attempt) {
-    if (attempt > 0) Sleep(250);
-    SetLastError(ERROR_SUCCESS);
-    hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kClassName, unicode::to_wide(desc.title).c_str(),
-                           kStyle, work.left, work.top, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), impl.get());
-    if (!hwnd) error_code = GetLastError();
-  }
+  // Without a display driver (no X display, or under Wine a desktop process that did not start)
+  // the refusal sets no error, and every later try in this process is refused the same way.
+  SetLastError(ERROR_SUCCESS);
+  const HWND hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_ACCEPTFILES, kClassName, unicode::to_wide(desc.title).c_str(),
+                                    kStyle, work.left, work.top, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), impl.get());
   if (!hwnd) {
+    const DWORD error_code = GetLastError();
     return Unexpected{"CreateWindowExW: " + (error_code ? error_text(error_code) : std::string("no reason given"))};
   }
 
